@@ -1,0 +1,59 @@
+#include "app/driver.h"
+
+#include "calc/indicator_set.h"
+#include "chart/canvas.h"
+#include "chart/save_bitmap.h"
+#include "input/input_dialogue.h"
+#include "platform/codepage.h"
+#include "platform/console.h"
+#include "platform/error_stop.h"
+#include "platform/files.h"
+
+namespace app {
+namespace {
+
+constexpr int kLightGrey = 7;
+
+void AskBrowser() {
+  platform::ClearWindow();
+  platform::Write("Ie (i) или Opera (любая другая кнопка?\?\?): "_cp866);
+  const int key = platform::ReadKey();
+  if (key == platform::kInputEnded)
+    platform::ErrorStop(platform::kReadPastEnd, "the browser question: the input ended");
+  calc::IndicatorSet.PageWidth = static_cast<std::uint8_t>(PageWidthForKey(key));
+  platform::ClearWindow();
+}
+
+void SayFarewell() {
+  platform::SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
+  platform::ClearWindow();
+  platform::SetTextColor(kLightGrey);
+  platform::Write("Приятного апетита. Бай!!!"_cp866);
+}
+
+}  // namespace
+
+int PageWidthForKey(int key) {
+  const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+  return upper == 'I' ? 95 : 75;
+}
+
+void LoadResources() {
+  platform::File DataFile;
+  platform::OpenForReading(DataFile, "8x8.fnt");
+  platform::ReadExact(DataFile, chart::Font.data(), chart::Font.size());
+  platform::CloseFile(DataFile);
+  platform::OpenForReading(DataFile, "hd.dat");
+  platform::ReadExact(DataFile, chart::BmpHeader.data(), chart::BmpHeader.size());
+  platform::CloseFile(DataFile);
+}
+
+void RunProgram() {
+  AskBrowser();
+  platform::SetWindow(2, 2, platform::kScreenColumns - 1, platform::kScreenRows - 1);
+  input::InputDialogue();
+  LoadResources();
+  SayFarewell();
+}
+
+}  // namespace app

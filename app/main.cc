@@ -1,0 +1,44 @@
+// ekonomik: the monthly economics of one production unit for a year.
+#include <cstdio>
+#include <cstring>
+
+#include "app/driver.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: ekonomik\n"
+    "\n"
+    "Asks which browser the page is for (i: Internet Explorer, any other key: Opera), then 27\n"
+    "source figures: raw materials, returnable waste for each month (percent), purchased\n"
+    "components, base wages, preparation costs, fixed assets at the start of the year, equipment\n"
+    "put into service (March, June, July, August) and taken out (February, April, September,\n"
+    "October, December), and the workshop overhead rate (percent).\n"
+    "\n"
+    "Writes the formula report as index.html and four charts (spol.bmp, pv.bmp, vr.bmp, rp.bmp)\n"
+    "into $HOME/Documents/Экономик. Reads 8x8.fnt and hd.dat from the working directory.\n"
+    "Figures may be piped in: the first line answers the browser question, one figure a line.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::printf("ekonomik %s\n", EKONOMIK_VERSION);
+      return 0;
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  app::RunProgram();
+  platform::RestoreConsole();
+  return 0;
+}

@@ -1,0 +1,125 @@
+#include "input/input_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include "calc/indicator_set.h"
+#include "platform/codepage.h"
+#include "tests/test_support.h"
+
+namespace input {
+namespace {
+
+using calc::IndicatorSet;
+using testing_support::ScopedConsole;
+
+struct TypedCase {
+  const char* typed;  // the line as typed
+  int code;           // 0: stored
+  long double stored;
+};
+
+TEST(InputDialogueDeathTest, NumberGrammar) {
+  const TypedCase cases[] = {
+      {"3,6", 106, 0},  // a comma is no decimal separator
+      {"12abc", 106, 0},
+      {"12 abc", 0, 12},  // the rest of the line is dropped
+      {"1e3", 0, 1000},
+      {".5", 0, 0.5},
+      {"+7", 0, 7},
+      {"-0", 0, 0},
+      {"1E+2", 0, 100},
+      {"5.", 0, 5},
+      {"  \t 42", 0, 42},  // leading blanks and tabs are skipped
+      {"1e-40", 0, 0},     // below the smallest Real
+      {"1e39", 205, 0},
+      {"1e99999", 205, 0},
+      {".", 106, 0},
+      {"e5", 106, 0},
+      {"+", 106, 0},
+      {"1e", 106, 0},
+      {"1e+", 106, 0},
+      {"--1", 106, 0},
+      {"1.2.3", 106, 0},
+  };
+  for (const TypedCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScopedConsole scoped;
+    scoped.console.lines = {c.typed};
+    calc::Real value;
+    if (c.code == 0) {
+      ReadNumber(value, "RawMaterials");
+      EXPECT_EQ(static_cast<long double>(value), c.stored);
+    } else {
+      EXPECT_EXIT(ReadNumber(value, "RawMaterials"), testing::ExitedWithCode(c.code),
+                  "Runtime error " + std::to_string(c.code) + " at figure RawMaterials");
+    }
+  }
+}
+
+TEST(InputDialogueTest, EmptyLinesAreSkippedWithoutANewPrompt) {
+  ScopedConsole scoped;
+  scoped.console.lines = {"", "   ", "\t", "8"};
+  calc::Real value;
+  ReadNumber(value, "RawMaterials");
+  EXPECT_EQ(static_cast<long double>(value), 8);
+  EXPECT_EQ(scoped.console.output, "");
+}
+
+TEST(InputDialogueTest, AtMostSixtyFourCharactersAreTaken) {
+  ScopedConsole scoped;
+  // The 65th and 66th characters would make the run no number; they are dropped with the rest.
+  scoped.console.lines = {"1." + std::string(62, '0') + "9x"};
+  calc::Real value;
+  ReadNumber(value, "RawMaterials");
+  EXPECT_EQ(static_cast<long double>(value), 1);
+}
+
+TEST(InputDialogueDeathTest, InputEndingIsErrorStop100) {
+  ScopedConsole scoped;
+  calc::Real value;
+  EXPECT_EXIT(ReadNumber(value, "PrepCosts"), testing::ExitedWithCode(100),
+              "Runtime error 100 at figure PrepCosts: the input ended\\.");
+}
+
+TEST(InputDialogueTest, AsksEveryFigureInOrderAndStoresIt) {
+  testing_support::ResetIndicators();
+  ScopedConsole scoped;
+  for (int i = 1; i <= 27; ++i) scoped.console.lines.push_back(std::to_string(i));
+  InputDialogue();
+  const auto& s = IndicatorSet;
+
+  EXPECT_EQ(scoped.console.clears, 1);
+  // The scripted console echoes nothing, so a prompt without a line end runs into the next one.
+  EXPECT_EQ(scoped.console.output,
+            platform::Utf8ToCp866(
+                "Введите Сырье и материалы (в fdd) "
+                "Введите возвратные отходы 12 штук по очереди(в hdd) \n"
+                "январь: февраль: март: апрель: май: июнь: июль: август: сентябрь: "
+                "октябрь: ноябрь: декабрь: "
+                "Введите покупные изделия (в fdd) "
+                "Введите заработную плату основных рабочих(в hdd) "
+                "Введите Расходы на подготовку и освоение произв. (в fdd) "
+                "Введите стоимость опф на начало года (в fdd) "
+                "Введите сумму ввода оборудования \n"
+                "март: июнь: июль: август: "
+                "Введите сумму вывода оборудования \n"
+                "февраль: апрель: сентябрь: октябрь: декабрь: "
+                "Введите процент цеховых расходов (в fdd) "));
+
+  EXPECT_EQ(static_cast<long double>(s.RawMaterials), 1);
+  EXPECT_EQ(static_cast<long double>(s.WasteShare[1]), *calc::RoundToReal(2.0L / 100));
+  EXPECT_EQ(static_cast<long double>(s.WasteShare[12]), *calc::RoundToReal(13.0L / 100));
+  EXPECT_EQ(static_cast<long double>(s.PurchasedGoods), 14);
+  EXPECT_EQ(static_cast<long double>(s.FixedAssetsStart), 17);
+  const int in_months[] = {3, 6, 7, 8};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(static_cast<long double>(s.EquipmentIn[in_months[k]]), 18 + k);
+  for (int m : {1, 2, 4, 5, 9, 10, 11, 12}) EXPECT_EQ(static_cast<long double>(s.EquipmentIn[m]), 0);
+  const int out_months[] = {2, 4, 9, 10, 12};
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(static_cast<long double>(s.EquipmentOut[out_months[k]]), 22 + k);
+  for (int m : {1, 3, 5, 6, 7, 8, 11}) EXPECT_EQ(static_cast<long double>(s.EquipmentOut[m]), 0);
+  EXPECT_EQ(static_cast<long double>(s.ShopOverheadRate), *calc::RoundToReal(27.0L / 100));
+}
+
+}  // namespace
+}  // namespace input

@@ -1,0 +1,41 @@
+#include "platform/console.h"
+
+#include <atomic>
+
+#include "platform/stream_console.h"
+
+namespace platform {
+namespace {
+
+StreamConsole& DefaultConsole() {
+  static StreamConsole console(0, 1, 2);
+  return console;
+}
+
+std::atomic<Console*> current{nullptr};
+
+}  // namespace
+
+void UseConsole(Console* console) { current.store(console); }
+
+Console& CurrentConsole() {
+  Console* console = current.load();
+  return console ? *console : DefaultConsole();
+}
+
+void ClearWindow() { CurrentConsole().ClearWindow(); }
+void Write(std::string_view text) { CurrentConsole().Write(text); }
+void WriteLine(std::string_view text) { CurrentConsole().WriteLine(text); }
+int ReadKey() { return CurrentConsole().ReadKey(); }
+bool ReadLine(std::string& line) { return CurrentConsole().ReadLine(line); }
+void SetWindow(int left, int top, int right, int bottom) {
+  CurrentConsole().SetWindow(left, top, right, bottom);
+}
+void SetTextColor(int color) { CurrentConsole().SetTextColor(color); }
+void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
+  CurrentConsole().PutCell(row, column, code, attribute);
+}
+void WriteErrorLine(std::string_view text) { CurrentConsole().WriteErrorLine(text); }
+void RestoreConsole() { CurrentConsole().Restore(); }
+
+}  // namespace platform

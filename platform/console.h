@@ -1,0 +1,58 @@
+// The text console of 80x25 character cells with colour attributes. Texts are cp866.
+//
+// The free functions act on the console in use; the program picks one at start: the terminal form
+// when standard input and output are terminals, the stream form otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+// ReadKey's answer for a key that yields no character (an arrow, a function key).
+inline constexpr int kKeyWithoutCharacter = -1;
+// ReadKey's answer when the input has ended.
+inline constexpr int kInputEnded = -2;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void ClearWindow() = 0;
+  virtual void Write(std::string_view text) = 0;
+  virtual void WriteLine(std::string_view text) = 0;
+  // The cp866 code of one key read without echo, or one of the two answers above.
+  virtual int ReadKey() = 0;
+  // One edited line, without its line end; false when the input has ended.
+  virtual bool ReadLine(std::string& line) = 0;
+  // Columns and rows counted from 1, both corners included.
+  virtual void SetWindow(int left, int top, int right, int bottom) = 0;
+  virtual void SetTextColor(int color) = 0;
+  // One cell anywhere on the screen, leaving cursor, colour and window as they are.
+  // Safe to call from the timer thread.
+  virtual void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) = 0;
+  // The error stop's line; must not stop on failure.
+  virtual void WriteErrorLine(std::string_view text) = 0;
+  // Puts the terminal back as the program found it; safe to call twice.
+  virtual void Restore() = 0;
+};
+
+// Makes console the one in use (the caller keeps it alive); nullptr restores the default.
+void UseConsole(Console* console);
+Console& CurrentConsole();
+
+void ClearWindow();
+void Write(std::string_view text);
+void WriteLine(std::string_view text);
+int ReadKey();
+bool ReadLine(std::string& line);
+void SetWindow(int left, int top, int right, int bottom);
+void SetTextColor(int color);
+void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute);
+void WriteErrorLine(std::string_view text);
+void RestoreConsole();
+
+}  // namespace platform

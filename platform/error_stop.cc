@@ -1,0 +1,37 @@
+#include "platform/error_stop.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/console.h"
+
+namespace platform {
+namespace {
+
+StopCleanup stop_cleanup = nullptr;
+std::atomic<bool> stopping{false};
+
+}  // namespace
+
+void SetStopCleanup(StopCleanup cleanup) { stop_cleanup = cleanup; }
+
+void ErrorStop(int code, std::string_view place) {
+  // A failure while stopping (the console itself broken) must not recurse.
+  if (stopping.exchange(true)) _exit(code);
+  if (stop_cleanup) stop_cleanup();
+  std::string line = "Runtime error " + std::to_string(code) + " at ";
+  line.append(place);
+  line += ".";
+  WriteErrorLine(line);
+  RestoreConsole();
+  _exit(code);
+}
+
+void EndProcess(int status) {
+  RestoreConsole();
+  _exit(status);
+}
+
+}  // namespace platform

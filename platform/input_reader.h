@@ -1,0 +1,27 @@
+// Buffered reading of lines and keys from a file descriptor, shared by both console forms.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class InputReader {
+ public:
+  explicit InputReader(int fd) : fd_(fd) {}
+  // One byte, or -1 at the end of the input. A read error also ends the input.
+  int Get();
+  // A byte is waiting in the buffer or arrives within timeout_ms milliseconds.
+  bool Ready(int timeout_ms);
+  // Bytes up to the next LF (dropped, as is a CR before it); false when nothing is left.
+  bool GetLine(std::string& line);
+  int fd() const { return fd_; }
+
+ private:
+  bool Fill();
+  int fd_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace platform

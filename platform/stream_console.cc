@@ -1,0 +1,57 @@
+#include "platform/stream_console.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include "platform/codepage.h"
+#include "platform/error_stop.h"
+
+namespace platform {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+StreamConsole::StreamConsole(int in_fd, int out_fd, int err_fd)
+    : in_(in_fd), out_fd_(out_fd), err_fd_(err_fd), echo_input_(!isatty(in_fd)) {}
+
+void StreamConsole::WriteUtf8(std::string_view utf8) {
+  if (utf8.empty()) return;
+  if (!WriteAll(out_fd_, utf8)) ErrorStop(kDiskWriteError, "console output");
+  at_line_start_ = utf8.back() == '\n';
+}
+
+void StreamConsole::Write(std::string_view text) { WriteUtf8(Cp866ToUtf8(text)); }
+
+void StreamConsole::WriteLine(std::string_view text) { WriteUtf8(Cp866ToUtf8(text) + "\n"); }
+
+int StreamConsole::ReadKey() {
+  std::string line;
+  if (!in_.GetLine(line)) return kInputEnded;
+  if (line.empty()) return '\r';  // an empty line answers with Enter
+  std::size_t length = 0;
+  const int code = Cp866Code(DecodeUtf8(line, 0, length));
+  return code < 0 ? kKeyWithoutCharacter : code;
+}
+
+bool StreamConsole::ReadLine(std::string& line) {
+  std::string utf8;
+  if (!in_.GetLine(utf8)) return false;
+  line = Utf8ToCp866(utf8);
+  WriteUtf8((echo_input_ ? utf8 : std::string()) + "\n");
+  return true;
+}
+
+void StreamConsole::WriteErrorLine(std::string_view text) {
+  // Ends a prompt's line first, so the error stands on a line of its own.
+  if (!at_line_start_) WriteAll(out_fd_, "\n");
+  WriteAll(err_fd_, Cp866ToUtf8(text) + "\n");
+}
+
+}  // namespace platform

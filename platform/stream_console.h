@@ -1,0 +1,38 @@
+// The console when input or output is not a terminal: plain UTF-8 text, no screen.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/input_reader.h"
+
+namespace platform {
+
+class StreamConsole : public Console {
+ public:
+  StreamConsole(int in_fd, int out_fd, int err_fd);
+  void ClearWindow() override {}
+  void Write(std::string_view text) override;
+  void WriteLine(std::string_view text) override;
+  // The first character of the next line (a multi-byte UTF-8 character is one key); the rest of
+  // that line is dropped.
+  int ReadKey() override;
+  // Echoes the line read, so that a log of the run shows the figures after their prompts.
+  bool ReadLine(std::string& line) override;
+  void SetWindow(int, int, int, int) override {}
+  void SetTextColor(int) override {}
+  void PutCell(int, int, std::uint8_t, std::uint8_t) override {}
+  void WriteErrorLine(std::string_view text) override;
+  void Restore() override {}
+
+ private:
+  void WriteUtf8(std::string_view utf8);
+  InputReader in_;
+  int out_fd_;
+  int err_fd_;
+  bool echo_input_;
+  bool at_line_start_ = true;
+};
+
+// Writes all bytes, retrying after interruptions; false on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
+}  // namespace platform

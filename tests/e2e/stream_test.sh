@@ -1,0 +1,78 @@
+#!/bin/bash
+# Runs the built program as a user would, figures piped in, and checks what it prints and leaves.
+set -u
+program="$1"
+build="$2"
+failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A fresh working directory with both resource files and a HOME of its own.
+fresh() {
+  rm -rf "$work/run" && mkdir -p "$work/run/home"
+  cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
+}
+
+run() {  # run INPUT-FILE; sets status, out, err
+  (cd "$work/run" && HOME="$work/run/home" "$program" <"$1" >"$work/out" 2>"$work/err")
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+expect_status() { [ "$status" -eq "$1" ] || fail "$2: status $status, expected $1 ($err)"; }
+
+{ printf 'i\n'; seq 27; } >"$work/in.ok"
+
+# A normal run prints every prompt in order and ends with the farewell.
+fresh
+run "$work/in.ok"
+expect_status 0 "normal run"
+for prompt in "Ie (i) или Opera" "Введите Сырье и материалы (в fdd) 1" "январь: 2" "декабрь: 13" \
+  "Введите процент цеховых расходов (в fdd) 27"; do
+  grep -qF -- "$prompt" "$work/out" || fail "normal run: no \"$prompt\""
+done
+farewell="Приятного апетита. Бай!!!"
+[ "$(tail -c "$(printf %s "$farewell" | wc -c)" "$work/out")" = "$farewell" ] || fail "normal run: no farewell at the end"
+[ "$(grep -o 'Введите' "$work/out" | wc -l)" -eq 9 ] || fail "normal run: not 9 Введите prompts"
+
+# Error stops from typed figures and from the resource files.
+fresh
+rm "$work/run/hd.dat"
+run "$work/in.ok"
+expect_status 2 "hd.dat missing"
+grep -q '^Runtime error 2 at open "hd.dat"\.$' <<<"$err" || fail "hd.dat missing: line \"$err\""
+grep -qF "Введите процент цеховых" "$work/out" || fail "hd.dat missing: stopped before the dialogue"
+
+fresh
+head -c 2047 "$build/8x8.fnt" >"$work/run/8x8.fnt"
+run "$work/in.ok"
+expect_status 100 "short 8x8.fnt"
+
+fresh
+{ printf 'o\n3,6\n'; seq 26; } >"$work/in.comma"
+run "$work/in.comma"
+expect_status 106 "3,6"
+grep -qF 'Runtime error 106 at figure RawMaterials ("3,6").' <<<"$err" || fail "3,6: line \"$err\""
+
+fresh
+{ printf 'o\n'; seq 10; } >"$work/in.short"
+run "$work/in.short"
+expect_status 100 "10 figures"
+grep -qF 'the input ended' <<<"$err" || fail "10 figures: line \"$err\""
+
+fresh
+: >"$work/in.empty"
+run "$work/in.empty"
+expect_status 100 "empty input"
+
+# Command-line conventions.
+"$program" --help >/dev/null || fail "--help"
+"$program" --version | grep -q '^ekonomik ' || fail "--version"
+"$program" --bogus 2>/dev/null
+[ $? -eq 2 ] || fail "unknown argument"
+
+[ "$failures" -eq 0 ] && echo "all stream tests passed"
+exit "$failures"
