@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "chart/canvas.h"
 #include "chart/save_bitmap.h"
@@ -8,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "report/formula_report.h"
 
 namespace app {
 namespace {
@@ -52,7 +54,9 @@ void RunProgram() {
   AskBrowser();
   platform::SetWindow(2, 2, platform::kScreenColumns - 1, platform::kScreenRows - 1);
   input::InputDialogue();
+  calc::ComputeIndicators();
   LoadResources();
+  report::WriteFormulaReport();
   SayFarewell();
 }
 

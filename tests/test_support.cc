@@ -60,3 +60,53 @@ void ResetIndicators() {
 }
 
 }  // namespace testing_support
+
+#include "input/input_dialogue.h"
+#include "tests/figures.h"
+
+namespace testing_support {
+
+void EnterFigures(const Figures& f) {
+  ResetIndicators();
+  ScopedConsole scoped;
+  auto& lines = scoped.console.lines;
+  lines.push_back(f.raw_materials);
+  lines.insert(lines.end(), f.waste.begin(), f.waste.end());
+  for (const std::string* s : {&f.purchased, &f.wages, &f.prep, &f.fixed_assets})
+    lines.push_back(*s);
+  lines.insert(lines.end(), f.equipment_in.begin(), f.equipment_in.end());
+  lines.insert(lines.end(), f.equipment_out.begin(), f.equipment_out.end());
+  lines.push_back(f.overhead_rate);
+  input::InputDialogue();
+}
+
+Figures CalculationExample() {
+  Figures f;
+  f.raw_materials = "100";
+  f.waste[0] = f.waste[1] = "2";
+  f.waste[4] = "5";
+  f.purchased = "50";
+  f.wages = "40";
+  f.prep = "10";
+  f.fixed_assets = "1200";
+  f.equipment_in[0] = "120";   // March
+  f.equipment_out[0] = "60";   // February
+  f.overhead_rate = "150";
+  return f;
+}
+
+Figures ReportExample() {
+  Figures f;
+  f.raw_materials = "1000";
+  f.waste[0] = "5";
+  f.purchased = "200";
+  f.wages = "400";
+  f.prep = "50";
+  f.fixed_assets = "10000";
+  f.equipment_in = {"120", "60", "0", "24"};
+  f.equipment_out = {"12", "0", "36", "0", "48"};
+  f.overhead_rate = "100";
+  return f;
+}
+
+}  // namespace testing_support

@@ -38,6 +38,8 @@ farewell="Приятного апетита. Бай!!!"
 [ "$(tail -c "$(printf %s "$farewell" | wc -c)" "$work/out")" = "$farewell" ] || fail "normal run: no farewell at the end"
 [ "$(grep -o 'Введите' "$work/out" | wc -l)" -eq 9 ] || fail "normal run: not 9 Введите prompts"
 
+[ "$(grep -c $'\r$' "$work/run/Exit.txt")" -eq 433 ] || fail "normal run: Exit.txt has not 433 lines"
+
 # Error stops from typed figures and from the resource files.
 fresh
 rm "$work/run/hd.dat"

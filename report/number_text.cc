@@ -1,0 +1,106 @@
+#include "report/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace report {
+namespace {
+
+constexpr int kSignificantDigits = 18;
+constexpr int kExponentFormFrom = 36;
+
+// The 18 significant digits d0..d17 of a positive value and its decimal exponent E, the 18th
+// digit rounded to nearest (glibc prints long doubles with correctly rounded digits).
+struct Digits {
+  char d[kSignificantDigits];
+  int exponent;
+};
+
+Digits SignificantDigits(long double magnitude) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Le", kSignificantDigits - 1, magnitude);
+  Digits digits{};
+  digits.d[0] = text[0];
+  for (int i = 1; i < kSignificantDigits; ++i) digits.d[i] = text[i + 1];  // skip the point
+  digits.exponent = std::atoi(text + kSignificantDigits + 2);              // after the "e"
+  return digits;
+}
+
+std::string ExponentForm(bool negative, const Digits& digits) {
+  std::string text(1, negative ? '-' : ' ');
+  text += digits.d[0];
+  text += '.';
+  text.append(digits.d + 1, kSignificantDigits - 1);
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "E%c%04d", digits.exponent < 0 ? '-' : '+',
+                std::abs(digits.exponent));
+  return text + exponent;
+}
+
+// Keeps the first n digits, the first dropped digit deciding, half away from zero. The digits
+// kept are returned; a carry out of the first digit leaves "1" and raises the exponent.
+std::string RoundToDecimals(const Digits& digits, int n, int& exponent) {
+  exponent = digits.exponent;
+  if (n >= kSignificantDigits) return std::string(digits.d, kSignificantDigits);
+  if (n < 0) return "";
+  std::string kept(digits.d, static_cast<std::size_t>(n));
+  if (digits.d[n] < '5') return kept;
+  for (int i = n - 1; i >= 0; --i) {
+    if (kept[static_cast<std::size_t>(i)] != '9') {
+      ++kept[static_cast<std::size_t>(i)];
+      return kept;
+    }
+    kept[static_cast<std::size_t>(i)] = '0';
+  }
+  ++exponent;  // all nines, or no digit kept and d0 of 5 or more
+  return "1";
+}
+
+// The digit at decimal position p of the kept digits (position 0 is d0), "0" past their end.
+char DigitAt(const std::string& kept, int p) {
+  return p >= 0 && p < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(p)] : '0';
+}
+
+std::string PadToWidth(std::string text, std::int16_t width) {
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string NumberText(long double value, std::int16_t width, int decimals) {
+  if (decimals > kSignificantDigits) decimals = kSignificantDigits;
+  const bool negative = value < 0;  // -0 is not below zero
+  const long double magnitude = std::fabs(value);
+
+  std::string kept;
+  int exponent = 0;
+  if (magnitude != 0) {
+    const Digits digits = SignificantDigits(magnitude);
+    if (digits.exponent >= kExponentFormFrom)
+      return PadToWidth(ExponentForm(negative, digits), width);
+    kept = RoundToDecimals(digits, decimals + digits.exponent + 1, exponent);
+    if (kept.empty()) exponent = 0;
+  }
+
+  std::string text = negative ? "-" : "";
+  if (exponent < 0 || kept.empty()) {
+    text += '0';
+  } else {
+    for (int p = 0; p <= exponent; ++p) text += DigitAt(kept, p);
+  }
+  if (decimals > 0) {
+    text += '.';
+    // Decimal i (from 1) is 10^-i, the digit at position exponent + i of the kept digits.
+    for (int i = 1; i <= decimals; ++i) text += kept.empty() ? '0' : DigitAt(kept, exponent + i);
+  }
+  return PadToWidth(text, width);
+}
+
+std::string IntegerText(std::int32_t value, std::int16_t width) {
+  return PadToWidth(std::to_string(value), width);
+}
+
+}  // namespace report
