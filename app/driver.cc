@@ -4,6 +4,7 @@
 #include "calc/indicator_set.h"
 #include "chart/canvas.h"
 #include "chart/save_bitmap.h"
+#include "html/export_html.h"
 #include "input/input_dialogue.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
@@ -57,6 +58,7 @@ void RunProgram() {
   calc::ComputeIndicators();
   LoadResources();
   report::WriteFormulaReport();
+  html::ExportHtml();
   SayFarewell();
 }
 

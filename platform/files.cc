@@ -159,3 +159,17 @@ bool MakeDirectory(std::string_view name) {
 }
 
 }  // namespace platform
+
+#include <pwd.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return "";
+}
+
+}  // namespace platform

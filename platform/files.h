@@ -43,3 +43,11 @@ int CreateErrorCode(int error);
 int WriteErrorCode(int error);
 
 }  // namespace platform
+
+namespace platform {
+
+// The user's home folder: HOME from the environment, else the password database; empty when
+// neither names one.
+std::string HomeDirectory();
+
+}  // namespace platform

@@ -38,7 +38,17 @@ farewell="Приятного апетита. Бай!!!"
 [ "$(tail -c "$(printf %s "$farewell" | wc -c)" "$work/out")" = "$farewell" ] || fail "normal run: no farewell at the end"
 [ "$(grep -o 'Введите' "$work/out" | wc -l)" -eq 9 ] || fail "normal run: not 9 Введите prompts"
 
-[ "$(grep -c $'\r$' "$work/run/Exit.txt")" -eq 433 ] || fail "normal run: Exit.txt has not 433 lines"
+[ -e "$work/run/Exit.txt" ] && fail "normal run: Exit.txt left behind"
+page="$work/run/home/Documents/Экономик/index.html"
+[ -f "$page" ] || fail "normal run: no index.html"
+[ "$(grep -c '<h5>' "$page")" -eq 12 ] || fail "normal run: not 12 month headings on the page"
+
+# A page that cannot be created stops with 3 and leaves the report.
+fresh
+rm -r "$work/run/home" && : >"$work/run/home"
+run "$work/in.ok"
+expect_status 3 "HOME a file"
+[ "$(grep -c $'\r$' "$work/run/Exit.txt")" -eq 433 ] || fail "HOME a file: Exit.txt has not 433 lines"
 
 # Error stops from typed figures and from the resource files.
 fresh

@@ -1,0 +1,15 @@
+// One line of the formula report turned into one line of the page's preformatted block.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace html {
+
+// Decimal commas, no superfluous zeros, no zero terms, tidied signs, the formula number in column
+// page_width - 6, letters in cp1251; a month heading becomes a small heading after a carriage
+// return. No page line for a line without "=" that does not end in ".".
+std::optional<std::string> ConvertReportLine(std::string_view line, int page_width);
+
+}  // namespace html

@@ -1,0 +1,92 @@
+#include "html/export_html.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "calc/indicator_set.h"
+#include "html/convert_letters.h"
+#include "platform/codepage.h"
+#include "tests/test_support.h"
+
+namespace html {
+namespace {
+
+using testing_support::ReadWholeFile;
+using testing_support::WriteWholeFile;
+
+std::string Cp1251(std::string_view utf8) { return ConvertLetters(platform::Utf8ToCp866(utf8)); }
+
+// A scratch working directory that is also HOME.
+class ExportHtmlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_home_ = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", folder_.path().c_str(), 1);
+    calc::IndicatorSet.PageWidth = 95;
+  }
+  void TearDown() override { setenv("HOME", previous_home_.c_str(), 1); }
+  std::filesystem::path Page() const { return folder_.path() / "Documents/Экономик/index.html"; }
+
+  testing_support::ScratchFolder folder_;
+  std::string previous_home_;
+};
+
+const std::string kChartSection =
+    Cp1251("<h4 align=\"center\">Графики помесячного изменения некоторых показателей.</h4>\r\n"
+           "<h5 align=\"right\">График 1. Полная себестоимость <br> за двенадцать месяцев.</br></h5>\r\n"
+           "<img src=\"spol.bmp\" alt=\"\">\r\n"
+           "<h5 align=\"right\">График 2. Валовая прибыль <br> за двенадцать месяцев.</br></h5>\r\n"
+           "<img src=\"pv.bmp\" alt=\"\">\r\n"
+           "<h5 align=\"right\">График 3. Выручка от реализации <br> за двенадцать месяцев.</br></h5>\r\n"
+           "<img src=\"vr.bmp\" alt=\"\">\r\n"
+           "<h5 align=\"right\">График 4. Рентабельность производства <br> за двенадцать "
+           "месяцев.</br></h5>\r\n"
+           "<img src=\"rp.bmp\" alt=\"\">\r\n");
+
+const std::string kHead = Cp1251(
+    "<html>\r\n<head>\r\n<title></title>\r\n</head>\r\n<body>\r\n"
+    "<h3 align=\"center\"> Расчет экономических показателей производства помесячно. </h3>"
+    "<h4 align=\"right\"> ");
+
+TEST_F(ExportHtmlTest, WholePageOfAKnownReport) {
+  WriteWholeFile("Exit.txt", platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"
+                                                   "Расчет за январь.\r\n"
+                                                   "Зпосн=2000.000\r\n"
+                                                   "\r\n"
+                                                   "Пр.н.=2000.000*0.250=500.000\t(4.1)\r\n"));
+  ExportHtml();
+  const std::string expected =
+      kHead + Cp1251("Расчет ведется в тысячах рублей.</h4>\r\n") + "<pre>\r\n" +
+      Cp1251("\r<h5>Расчет за январь.</h5>\r\n") + Cp1251("Зпосн=2000,0\r\n") +
+      Cp1251("Пр.н.=2000,0*0,25=500,0") + std::string(65, ' ') + "(4.1)\r\n" + "</pre>\r\n" +
+      kChartSection + "</body>\r\n</html>\r\n";
+  EXPECT_EQ(ReadWholeFile(Page()), expected);
+  EXPECT_FALSE(std::filesystem::exists("Exit.txt"));
+}
+
+TEST_F(ExportHtmlTest, EmptyReportsAndAnExistingPage) {
+  // With the folders there already, the page is replaced without a word.
+  std::filesystem::create_directories(Page().parent_path());
+  WriteWholeFile(Page(), std::string(100000, 'x'));
+  WriteWholeFile("Exit.txt", "");
+  ExportHtml();
+  EXPECT_EQ(ReadWholeFile(Page()),
+            kHead + "</h4>\r\n<pre>\r\n</pre>\r\n" + kChartSection + "</body>\r\n</html>\r\n");
+
+  WriteWholeFile("Exit.txt", platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"));
+  ExportHtml();
+  EXPECT_NE(ReadWholeFile(Page()).find("</h4>\r\n<pre>\r\n</pre>\r\n"), std::string::npos);
+}
+
+TEST_F(ExportHtmlTest, HomeThatIsAFileStopsWith3AndKeepsTheReport) {
+  WriteWholeFile("Exit.txt", "x\r\n");
+  WriteWholeFile("home-file", "");
+  setenv("HOME", (folder_.path() / "home-file").c_str(), 1);
+  EXPECT_EXIT(ExportHtml(), testing::ExitedWithCode(3), "Runtime error 3 at create");
+  EXPECT_TRUE(std::filesystem::exists("Exit.txt"));
+}
+
+}  // namespace
+}  // namespace html
