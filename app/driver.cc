@@ -3,6 +3,7 @@
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "chart/canvas.h"
+#include "chart/draw_chart.h"
 #include "chart/save_bitmap.h"
 #include "html/export_html.h"
 #include "input/input_dialogue.h"
@@ -25,6 +26,27 @@ void AskBrowser() {
     platform::ErrorStop(platform::kReadPastEnd, "the browser question: the input ended");
   calc::IndicatorSet.PageWidth = static_cast<std::uint8_t>(PageWidthForKey(key));
   platform::ClearWindow();
+}
+
+void DrawCharts() {
+  const auto& s = calc::IndicatorSet;
+  struct Chart {
+    const calc::MonthlySeries& series;
+    std::string_view title;
+    bool percent;
+    const char* file;
+  };
+  const Chart charts[] = {
+      {s.FullCost, "Себестоимость"_cp866, false, "spol.bmp"},
+      {s.GrossProfit, "Валовая прибыль"_cp866, false, "pv.bmp"},
+      {s.Revenue, "Выручка от раелизации"_cp866, false, "vr.bmp"},
+      {s.Profitability, "Рентабельность производства"_cp866, true, "rp.bmp"},
+  };
+  for (const Chart& chart : charts) {
+    chart::DrawChart(chart.series, std::string("Время"_cp866), std::string(chart.title),
+                     chart.percent);
+    chart::SaveBitmap(html::OutputDirectory() + "/" + chart.file);
+  }
 }
 
 void SayFarewell() {
@@ -59,6 +81,7 @@ void RunProgram() {
   LoadResources();
   report::WriteFormulaReport();
   html::ExportHtml();
+  DrawCharts();
   SayFarewell();
 }
 

@@ -42,6 +42,28 @@ farewell="Приятного апетита. Бай!!!"
 page="$work/run/home/Documents/Экономик/index.html"
 [ -f "$page" ] || fail "normal run: no index.html"
 [ "$(grep -c '<h5>' "$page")" -eq 12 ] || fail "normal run: not 12 month headings on the page"
+for picture in spol pv vr rp; do
+  file="$work/run/home/Documents/Экономик/$picture.bmp"
+  [ "$(stat -c %s "$file" 2>/dev/null)" = 26462 ] || fail "normal run: $picture.bmp not 26,462 bytes"
+  # An independent decoder reads it as a 680 x 300 picture of one bit per pixel.
+  if [ -x /usr/bin/identify ]; then
+    /usr/bin/identify -format '%w %h %z' "$file" | grep -qx '680 300 1' ||
+      fail "normal run: identify does not read $picture.bmp as 680 x 300 x 1"
+  fi
+done
+
+# Equal values in every month (no equipment, the same waste) still give all four pictures.
+fresh
+{ printf 'o
+100
+'; for i in $(seq 12); do echo 2; done; printf '50
+40
+10
+1200
+'; seq 9 | sed 's/.*/0/'; echo 150; } >"$work/in.flat"
+run "$work/in.flat"
+expect_status 0 "flat series"
+[ "$(ls "$work/run/home/Documents/Экономик/"*.bmp | wc -l)" -eq 4 ] || fail "flat series: not 4 pictures"
 
 # A page that cannot be created stops with 3 and leaves the report.
 fresh

@@ -1,0 +1,119 @@
+#include "chart/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace chart {
+namespace {
+
+using Pixel = std::pair<int, int>;
+
+bool Ink(int x, int y) {
+  return (Canvas[static_cast<std::size_t>(300 * (x / 8) + y)] & (0x80 >> (x % 8))) == 0;
+}
+
+std::set<Pixel> InkedPixels() {
+  std::set<Pixel> inked;
+  for (int x = 0; x < kCanvasWidth; ++x)
+    for (int y = 0; y < kCanvasHeight; ++y)
+      if (Ink(x, y)) inked.insert({x, y});
+  return inked;
+}
+
+TEST(CanvasTest, ClearAndPutPixel) {
+  ClearCanvas();
+  for (std::uint8_t byte : Canvas) ASSERT_EQ(byte, 0xFF);
+  PutPixel(0, 0);
+  PutPixel(679, 299);
+  PutPixel(13, 7);
+  EXPECT_EQ(Canvas[0], 0x7F);
+  EXPECT_EQ(Canvas[300 * 84 + 299], 0xFE);
+  EXPECT_EQ(Canvas[300 * 1 + 7], 0xFF & ~(0x80 >> 5));
+  // Outside the canvas nothing is written.
+  PutPixel(-1, 0);
+  PutPixel(680, 0);
+  PutPixel(0, -1);
+  PutPixel(0, 300);
+  EXPECT_EQ(InkedPixels(), (std::set<Pixel>{{0, 0}, {679, 299}, {13, 7}}));
+}
+
+TEST(CanvasTest, DrawLinePixels) {
+  struct LineCase {
+    int x1, y1, x2, y2;
+    std::vector<Pixel> pixels;
+  };
+  const LineCase cases[] = {
+      // Stepped along y, slope 0.8: 72.4 and 72.8 round to 72 and 73, 73.0 and 74.2 stay.
+      {71, 283, 75, 288, {{71, 283}, {72, 284}, {73, 285}, {73, 286}, {74, 287}, {75, 288}}},
+      {79, 283, 75, 288, {{79, 283}, {78, 284}, {77, 285}, {77, 286}, {76, 287}, {75, 288}}},
+      // Stepped along x, slope -0.6.
+      {645, 53, 650, 50, {{645, 53}, {646, 52}, {647, 52}, {648, 51}, {649, 51}, {650, 50}}},
+      // Two exact halves go to the even integer: 0.5 to 0 and 1.5 to 2.
+      {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}}},
+      // A diagonal is stepped along x.
+      {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      // Traced from the first endpoint: the half falls on the other side in each direction.
+      {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},
+      {2, 1, 0, 0, {{2, 1}, {1, 1}, {0, 0}}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+    ClearCanvas();
+    DrawLine(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(InkedPixels(), std::set<Pixel>(c.pixels.begin(), c.pixels.end()));
+  }
+}
+
+TEST(CanvasTest, VerticalAxis) {
+  ClearCanvas();
+  DrawLine(75, 50, 75, 288);
+  const std::set<Pixel> inked = InkedPixels();
+  EXPECT_EQ(inked.size(), 239u);
+  EXPECT_TRUE(inked.count({75, 50}) && inked.count({75, 288}));
+}
+
+class DrawTextTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Font.fill(0);
+    // Glyph 'A': its top row is the leftmost pixel only, its bottom row all eight.
+    Font[8 * 'A' + 0] = 0x80;
+    Font[8 * 'A' + 7] = 0xFF;
+    ClearCanvas();
+  }
+};
+
+TEST_F(DrawTextTest, OnAByteBoundary) {
+  DrawText(16, 10, "A");
+  std::set<Pixel> expected = {{16, 17}};
+  for (int q = 0; q < 8; ++q) expected.insert({16 + q, 10});
+  EXPECT_EQ(InkedPixels(), expected);
+}
+
+TEST_F(DrawTextTest, AcrossTwoByteColumnsAndTransparent) {
+  PutPixel(30, 12);  // ink under the text stays ink
+  DrawText(620, 40, "AA");
+  DrawText(20, 12, "A");
+  std::set<Pixel> expected = {{620, 47}, {628, 47}, {20, 19}, {30, 12}};
+  for (int q = 0; q < 16; ++q) expected.insert({620 + q, 40});
+  for (int q = 0; q < 8; ++q) expected.insert({20 + q, 12});
+  EXPECT_EQ(InkedPixels(), expected);
+}
+
+TEST_F(DrawTextTest, EmptyTextAndTextBeyondTheEdges) {
+  DrawText(100, 100, "");
+  EXPECT_TRUE(InkedPixels().empty());
+  // Cut at the left edge: of the cell at x = -4 only its right half is drawn.
+  DrawText(-4, 0, "A");
+  DrawText(676, 295, "A");  // right half and top rows beyond the canvas
+  std::set<Pixel> expected;
+  for (int x = 0; x < 4; ++x) expected.insert({x, 0});
+  for (int x = 676; x < 680; ++x) expected.insert({x, 295});
+  EXPECT_EQ(InkedPixels(), expected);
+}
+
+}  // namespace
+}  // namespace chart

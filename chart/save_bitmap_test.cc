@@ -1,0 +1,55 @@
+#include "chart/save_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include "chart/canvas.h"
+#include "tests/test_support.h"
+
+namespace chart {
+namespace {
+
+using testing_support::ReadWholeFile;
+
+class SaveBitmapTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (std::size_t i = 0; i < BmpHeader.size(); ++i) BmpHeader[i] = static_cast<std::uint8_t>(i);
+    ClearCanvas();
+  }
+  testing_support::ScratchFolder folder_;
+};
+
+TEST_F(SaveBitmapTest, ClearedCanvasIsHeaderThenBackgroundRows) {
+  SaveBitmap("c.bmp");
+  std::string expected(BmpHeader.begin(), BmpHeader.end());
+  for (int r = 0; r < 300; ++r) expected += std::string(85, '\xFF') + std::string(3, '\0');
+  EXPECT_EQ(ReadWholeFile("c.bmp"), expected);
+}
+
+TEST_F(SaveBitmapTest, CornerPixelsLandInTheirBits) {
+  PutPixel(0, 0);
+  PutPixel(679, 299);
+  SaveBitmap("c.bmp");
+  const std::string file = ReadWholeFile("c.bmp");
+  ASSERT_EQ(file.size(), 26462u);
+  EXPECT_EQ(static_cast<unsigned char>(file[62]), 0x7F);
+  EXPECT_EQ(static_cast<unsigned char>(file[26458]), 0xFE);
+  EXPECT_EQ(static_cast<unsigned char>(file[63]), 0xFF);
+}
+
+TEST_F(SaveBitmapTest, ReplacesAnExistingFile) {
+  testing_support::WriteWholeFile("c.bmp", std::string(40000, 'x'));
+  SaveBitmap("c.bmp");
+  EXPECT_EQ(ReadWholeFile("c.bmp").size(), 26462u);
+  testing_support::WriteWholeFile("c.bmp", "x");
+  SaveBitmap("c.bmp");
+  EXPECT_EQ(ReadWholeFile("c.bmp").size(), 26462u);
+}
+
+TEST_F(SaveBitmapTest, FailuresStop) {
+  EXPECT_EXIT(SaveBitmap("missing/c.bmp"), testing::ExitedWithCode(3), "Runtime error 3");
+  EXPECT_EXIT(SaveBitmap("/dev/full"), testing::ExitedWithCode(101), "Runtime error 101");
+}
+
+}  // namespace
+}  // namespace chart
