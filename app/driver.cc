@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include "app/banner.h"
+
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "chart/canvas.h"
@@ -74,7 +76,9 @@ void LoadResources() {
 }
 
 void RunProgram() {
+  platform::SetStopCleanup(RemoveBanner);
   AskBrowser();
+  InstallBanner();
   platform::SetWindow(2, 2, platform::kScreenColumns - 1, platform::kScreenRows - 1);
   input::InputDialogue();
   calc::ComputeIndicators();
@@ -82,6 +86,7 @@ void RunProgram() {
   report::WriteFormulaReport();
   html::ExportHtml();
   DrawCharts();
+  RemoveBanner();
   SayFarewell();
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/driver.h"
 #include "platform/console.h"
+#include "platform/error_stop.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  platform::HandleSignals();
+  platform::ChooseConsole();
   app::RunProgram();
-  platform::RestoreConsole();
-  return 0;
+  platform::EndProcess(0);
 }

@@ -2,7 +2,10 @@
 
 #include <atomic>
 
+#include <unistd.h>
+
 #include "platform/stream_console.h"
+#include "platform/terminal_console.h"
 
 namespace platform {
 namespace {
@@ -36,6 +39,23 @@ void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
   CurrentConsole().PutCell(row, column, code, attribute);
 }
 void WriteErrorLine(std::string_view text) { CurrentConsole().WriteErrorLine(text); }
+void FlushCells() { CurrentConsole().FlushCells(); }
 void RestoreConsole() { CurrentConsole().Restore(); }
+void SuspendConsole() { CurrentConsole().Suspend(); }
+void ResumeConsole() { CurrentConsole().Resume(); }
+
+void ChooseConsole() {
+  constexpr int kIn = 0, kOut = 1, kErr = 2;
+  if (TerminalConsole::CanShowScreen(kOut)) {
+    static TerminalConsole terminal(kIn, kOut);
+    if (terminal.Start()) {
+      UseConsole(&terminal);
+      return;
+    }
+  } else if (isatty(kOut)) {
+    WriteAll(kErr, "ekonomik: the terminal is smaller than 80x25; going on in plain text.\n");
+  }
+  UseConsole(nullptr);
+}
 
 }  // namespace platform

@@ -36,8 +36,13 @@ class Console {
   virtual void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) = 0;
   // The error stop's line; must not stop on failure.
   virtual void WriteErrorLine(std::string_view text) = 0;
+  // Sends the cells put since the last call; the timer calls it after each tick.
+  virtual void FlushCells() {}
   // Puts the terminal back as the program found it; safe to call twice.
   virtual void Restore() = 0;
+  // Ctrl-Z: the terminal handed back to the shell; and taken again when the program continues.
+  virtual void Suspend() {}
+  virtual void Resume() {}
 };
 
 // Makes console the one in use (the caller keeps it alive); nullptr restores the default.
@@ -53,6 +58,13 @@ void SetWindow(int left, int top, int right, int bottom);
 void SetTextColor(int color);
 void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute);
 void WriteErrorLine(std::string_view text);
+void FlushCells();
 void RestoreConsole();
+void SuspendConsole();
+void ResumeConsole();
+
+// Picks the console for standard input and output: the terminal form when the output is a
+// terminal of at least 80x25, the stream form otherwise.
+void ChooseConsole();
 
 }  // namespace platform

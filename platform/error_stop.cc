@@ -29,7 +29,19 @@ void ErrorStop(int code, std::string_view place) {
   _exit(code);
 }
 
+void EndBySignal(int) {
+  if (stopping.exchange(true)) {
+    // The main flow is already stopping; let it finish.
+    for (;;) pause();
+  }
+  if (stop_cleanup) stop_cleanup();
+  RestoreConsole();
+}
+
 void EndProcess(int status) {
+  if (stopping.exchange(true)) {
+    for (;;) pause();  // a signal is ending the run; it finishes the job
+  }
   RestoreConsole();
   _exit(status);
 }

@@ -23,6 +23,10 @@ void SetStopCleanup(StopCleanup cleanup);
 // process with CODE as its status. Files written so far stay as they are.
 [[noreturn]] void ErrorStop(int code, std::string_view place);
 
+// For a signal that ends the run: the same cleanup and console restore as an error stop, without
+// a line; the caller then dies of the signal. Does nothing when a stop is already under way.
+void EndBySignal(int signal_number);
+
 // Puts the console back and ends the process with the status given.
 [[noreturn]] void EndProcess(int status);
 

@@ -51,3 +51,52 @@ bool InputReader::GetLine(std::string& line) {
 }
 
 }  // namespace platform
+
+#include "platform/codepage.h"
+
+namespace platform {
+namespace {
+
+// How long the rest of an escape sequence may take to arrive after its ESC.
+constexpr int kEscapeSequenceWaitMs = 40;
+
+void SkipEscapeSequence(InputReader& in) {
+  const int introducer = in.Get();
+  if (introducer == '[') {  // CSI: parameters and intermediates, then one final byte
+    for (int c = in.Get(); c >= 0; c = in.Get())
+      if (c >= 0x40 && c <= 0x7E) return;
+  } else if (introducer == 'O') {  // SS3: one byte
+    in.Get();
+  } else if (introducer >= 0x80) {  // Alt with a multi-byte character
+    for (std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(introducer)); n > 1; --n)
+      in.Get();
+  }
+}
+
+}  // namespace
+
+KeyPress ReadKeyPress(InputReader& in) {
+  const int c = in.Get();
+  if (c < 0) return {KeyPress::kEnded, 0};
+  if (c == '\r' || c == '\n') return {KeyPress::kEnter, '\r'};
+  if (c == 0x7F || c == '\b') return {KeyPress::kBackspace, '\b'};
+  if (c == '\t') return {KeyPress::kTab, '\t'};
+  if (c == 0x1B) {
+    if (!in.Ready(kEscapeSequenceWaitMs)) return {KeyPress::kEscape, 0x1B};
+    SkipEscapeSequence(in);
+    return {KeyPress::kOther, 0};
+  }
+  if (c < 0x20) return {KeyPress::kOther, c};
+  if (c < 0x80) return {KeyPress::kCharacter, c};
+  std::string bytes(1, static_cast<char>(c));
+  for (std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(c)); n > 1; --n) {
+    const int next = in.Get();
+    if (next < 0) break;
+    bytes.push_back(static_cast<char>(next));
+  }
+  std::size_t length = 0;
+  const int code = Cp866Code(DecodeUtf8(bytes, 0, length));
+  return {KeyPress::kCharacter, code < 0 ? '?' : code};
+}
+
+}  // namespace platform

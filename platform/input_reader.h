@@ -25,3 +25,16 @@ class InputReader {
 };
 
 }  // namespace platform
+
+namespace platform {
+
+// One key from a terminal in raw mode: a whole escape sequence or UTF-8 character is one key.
+struct KeyPress {
+  enum Kind { kCharacter, kEnter, kBackspace, kEscape, kTab, kOther, kEnded };
+  Kind kind;
+  int code;  // the cp866 code of a character ("?" when cp866 has none)
+};
+
+KeyPress ReadKeyPress(InputReader& in);
+
+}  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/stream_console.h"
 
 #include <errno.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/codepage.h"
@@ -32,6 +33,7 @@ void StreamConsole::Write(std::string_view text) { WriteUtf8(Cp866ToUtf8(text));
 void StreamConsole::WriteLine(std::string_view text) { WriteUtf8(Cp866ToUtf8(text) + "\n"); }
 
 int StreamConsole::ReadKey() {
+  if (!echo_input_) return ReadTerminalKey();
   std::string line;
   if (!in_.GetLine(line)) return kInputEnded;
   if (line.empty()) return '\r';  // an empty line answers with Enter
@@ -40,12 +42,33 @@ int StreamConsole::ReadKey() {
   return code < 0 ? kKeyWithoutCharacter : code;
 }
 
+int StreamConsole::ReadTerminalKey() {
+  // The keyboard is a terminal although the output is not: one key, read without Enter or echo.
+  termios& saved = key_saved_;
+  if (tcgetattr(in_.fd(), &saved) != 0) return kInputEnded;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  reading_key_ = true;
+  tcsetattr(in_.fd(), TCSAFLUSH, &raw);
+  const KeyPress key = ReadKeyPress(in_);
+  Restore();
+  if (key.kind == KeyPress::kEnded) return kInputEnded;
+  if (key.kind == KeyPress::kOther && key.code == 0) return kKeyWithoutCharacter;
+  return key.code;
+}
+
 bool StreamConsole::ReadLine(std::string& line) {
   std::string utf8;
   if (!in_.GetLine(utf8)) return false;
   line = Utf8ToCp866(utf8);
   WriteUtf8((echo_input_ ? utf8 : std::string()) + "\n");
   return true;
+}
+
+void StreamConsole::Restore() {
+  if (reading_key_.exchange(false)) tcsetattr(in_.fd(), TCSAFLUSH, &key_saved_);
 }
 
 void StreamConsole::WriteErrorLine(std::string_view text) {

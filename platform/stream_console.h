@@ -1,6 +1,10 @@
 // The console when input or output is not a terminal: plain UTF-8 text, no screen.
 #pragma once
 
+#include <termios.h>
+
+#include <atomic>
+
 #include "platform/console.h"
 #include "platform/input_reader.h"
 
@@ -21,15 +25,19 @@ class StreamConsole : public Console {
   void SetTextColor(int) override {}
   void PutCell(int, int, std::uint8_t, std::uint8_t) override {}
   void WriteErrorLine(std::string_view text) override;
-  void Restore() override {}
+  // Puts the keyboard's terminal back when a signal comes during the key read.
+  void Restore() override;
 
  private:
   void WriteUtf8(std::string_view utf8);
+  int ReadTerminalKey();
   InputReader in_;
   int out_fd_;
   int err_fd_;
   bool echo_input_;
   bool at_line_start_ = true;
+  std::atomic<bool> reading_key_{false};
+  termios key_saved_{};
 };
 
 // Writes all bytes, retrying after interruptions; false on failure.

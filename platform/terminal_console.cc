@@ -1,0 +1,266 @@
+#include "platform/terminal_console.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/codepage.h"
+#include "platform/error_stop.h"
+#include "platform/stream_console.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kLongestTypedLine = 127;
+
+// What a crash handler needs to put the terminal back, set while raw mode is on.
+termios crash_saved_termios;
+std::atomic<int> crash_terminal_fd{-1};
+constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, light grey) to ANSI's.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendSgr(std::string& out, int attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const int fg = foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+  char sgr[32];
+  std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%dm", fg, 40 + kAnsiColour[background]);
+  out += sgr;
+}
+
+void AppendCursorTo(std::string& out, int row, int column) {
+  char cup[32];
+  std::snprintf(cup, sizeof cup, "\x1b[%d;%dH", row, column);
+  out += cup;
+}
+
+}  // namespace
+
+void RestoreTerminalFromSignal() {
+  const int fd = crash_terminal_fd.load();
+  if (fd < 0) return;
+  tcsetattr(fd, TCSAFLUSH, &crash_saved_termios);
+  [[maybe_unused]] ssize_t ignored = write(fd, kResetSequence, sizeof kResetSequence - 1);
+}
+
+TerminalConsole::TerminalConsole(int in_fd, int out_fd)
+    : in_(in_fd), out_fd_(out_fd), input_is_terminal_(isatty(in_fd) == 1) {
+  for (auto& row : front_) row.fill(kUnknown);
+}
+
+TerminalConsole::~TerminalConsole() { Restore(); }
+
+bool TerminalConsole::CanShowScreen(int out_fd) {
+  winsize size{};
+  if (!isatty(out_fd) || ioctl(out_fd, TIOCGWINSZ, &size) != 0) return false;
+  return size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+}
+
+bool TerminalConsole::Start() {
+  std::lock_guard lock(mutex_);
+  return StartLocked();
+}
+
+bool TerminalConsole::StartLocked() {
+  if (tcgetattr(out_fd_, &saved_) != 0) return false;
+  crash_saved_termios = saved_;
+  termios raw = saved_;
+  // No echo and no line editing of the terminal's own; Ctrl-C and Ctrl-Z keep their signals.
+  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));
+  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(out_fd_, TCSAFLUSH, &raw) != 0) return false;
+  raw_ = true;
+  crash_terminal_fd.store(out_fd_);
+  // The screen's black ground over the whole terminal, then the 80x25 screen at its top-left.
+  std::string clear = "\x1b[?25h";
+  AppendSgr(clear, 0x07);
+  shown_attribute_ = 0x07;
+  clear += "\x1b[H\x1b[2J";
+  for (auto& row : front_) row.fill(Cell{});
+  return WriteAll(out_fd_, clear) && Flush();
+}
+
+void TerminalConsole::AppendCell(std::string& out, const Cell& cell) {
+  if (cell.attribute != shown_attribute_) {
+    AppendSgr(out, cell.attribute);
+    shown_attribute_ = cell.attribute;
+  }
+  const std::uint8_t code = cell.code < 0x20 || cell.code == 0x7F ? ' ' : cell.code;
+  AppendUtf8(out, Cp866CodePoint(code));
+}
+
+bool TerminalConsole::Flush() {
+  if (!raw_) return true;  // the terminal is the shell's now
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    int next_column = 0;  // where the terminal's cursor stands after the last cell sent
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen_.At(row, column);
+      Cell& shown = front_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      if (cell == shown) continue;
+      if (column != next_column) AppendCursorTo(out, row, column);
+      AppendCell(out, cell);
+      shown = cell;
+      // After the last column the terminal waits to wrap; the next cell is placed anew.
+      next_column = column < kScreenColumns ? column + 1 : 0;
+    }
+  }
+  if (out.empty()) return true;
+  AppendCursorTo(out, screen_.cursor_row(), screen_.cursor_column());
+  last_flush_bytes_ = out.size();
+  if (WriteAll(out_fd_, out)) return true;
+  for (auto& row : front_) row.fill(kUnknown);
+  return false;
+}
+
+// A change of the main flow, shown at once. The error stop comes after the lock is let go: stopping
+// waits for the timer thread, which may be waiting for the lock.
+template <typename Change>
+void TerminalConsole::Show(Change change) {
+  bool sent;
+  {
+    std::lock_guard lock(mutex_);
+    change();
+    sent = Flush();
+  }
+  if (!sent) ErrorStop(kDiskWriteError, "console output");
+}
+
+void TerminalConsole::ClearWindow() { Show([&] { screen_.ClearWindow(); }); }
+
+void TerminalConsole::Write(std::string_view text) {
+  Show([&] { screen_.Write(text); });
+}
+
+void TerminalConsole::WriteLine(std::string_view text) {
+  Show([&] {
+    screen_.Write(text);
+    screen_.NewLine();
+  });
+}
+
+void TerminalConsole::SetWindow(int left, int top, int right, int bottom) {
+  Show([&] { screen_.SetWindow(left, top, right, bottom); });
+}
+
+void TerminalConsole::SetTextColor(int color) {
+  std::lock_guard lock(mutex_);
+  screen_.SetTextColor(color);
+}
+
+void TerminalConsole::PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
+  std::lock_guard lock(mutex_);
+  screen_.PutCell(row, column, code, attribute);
+}
+
+void TerminalConsole::FlushCells() {
+  // On the timer thread: a failed write is left for the main flow to meet and report.
+  std::lock_guard lock(mutex_);
+  Flush();
+}
+
+int TerminalConsole::ReadKey() {
+  if (!input_is_terminal_) {
+    // Input from a file: the first character of its first line is the key.
+    std::string line;
+    if (!in_.GetLine(line)) return kInputEnded;
+    if (line.empty()) return '\r';
+    std::size_t length = 0;
+    const int code = Cp866Code(DecodeUtf8(line, 0, length));
+    return code < 0 ? kKeyWithoutCharacter : code;
+  }
+  const KeyPress key = ReadKeyPress(in_);
+  switch (key.kind) {
+    case KeyPress::kEnded:
+      return kInputEnded;
+    case KeyPress::kOther:
+      return key.code == 0 ? kKeyWithoutCharacter : key.code;
+    default:
+      return key.code;
+  }
+}
+
+bool TerminalConsole::ReadLine(std::string& line) {
+  line.clear();
+  if (!input_is_terminal_) {
+    // Input from a file: each line is shown as if it had been typed.
+    std::string utf8;
+    if (!in_.GetLine(utf8)) return false;
+    line = Utf8ToCp866(utf8).substr(0, kLongestTypedLine);
+    Show([&] {
+      screen_.Write(line);
+      screen_.NewLine();
+    });
+    return true;
+  }
+  for (;;) {
+    const KeyPress key = ReadKeyPress(in_);
+    switch (key.kind) {
+      case KeyPress::kEnded:
+        return false;
+      case KeyPress::kEnter: {
+        Show([&] { screen_.NewLine(); });
+        return true;
+      }
+      case KeyPress::kBackspace: {
+        if (line.empty()) break;
+        line.pop_back();
+        Show([&] {
+          screen_.CursorBack();
+          screen_.Write(" ");
+          screen_.CursorBack();
+        });
+        break;
+      }
+      case KeyPress::kCharacter:
+      case KeyPress::kTab: {
+        if (line.size() >= kLongestTypedLine) break;
+        const char typed = static_cast<char>(key.code);
+        line.push_back(typed);
+        const std::string echo(1, key.kind == KeyPress::kTab ? ' ' : typed);
+        Show([&] { screen_.Write(echo); });
+        break;
+      }
+      default:
+        break;  // arrows, function keys and control characters are not part of a figure
+    }
+  }
+}
+
+void TerminalConsole::WriteErrorLine(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  if (screen_.cursor_column() != screen_.window_left()) screen_.NewLine();
+  screen_.Write(text);
+  screen_.NewLine();
+  Flush();  // a terminal that cannot be written to has nothing more to show
+}
+
+void TerminalConsole::Restore() {
+  std::lock_guard lock(mutex_);
+  if (!raw_) return;
+  raw_ = false;
+  crash_terminal_fd.store(-1);
+  WriteAll(out_fd_, kResetSequence);
+  tcsetattr(out_fd_, TCSAFLUSH, &saved_);
+}
+
+void TerminalConsole::Suspend() {
+  Restore();
+  std::lock_guard lock(mutex_);
+  suspended_ = true;
+}
+
+void TerminalConsole::Resume() {
+  std::lock_guard lock(mutex_);
+  if (!suspended_) return;
+  suspended_ = false;
+  StartLocked();  // raw mode again, the terminal cleared and every cell sent anew
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// The console on a real terminal: the screen model mirrored with termios and ANSI escape
+// sequences in UTF-8. Each operation reaches the terminal as one write of the cells it changed.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <mutex>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/input_reader.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+class TerminalConsole : public Console {
+ public:
+  // Input from in_fd, which may be a file (its lines are then echoed as if typed), and the
+  // screen on out_fd, which must be a terminal of at least 80x25.
+  TerminalConsole(int in_fd, int out_fd);
+  ~TerminalConsole() override;
+
+  // Whether out_fd is a terminal big enough for the screen.
+  static bool CanShowScreen(int out_fd);
+
+  // Puts the terminal in raw mode and clears it; false when its settings cannot be read.
+  bool Start();
+
+  void ClearWindow() override;
+  void Write(std::string_view text) override;
+  void WriteLine(std::string_view text) override;
+  int ReadKey() override;
+  bool ReadLine(std::string& line) override;
+  void SetWindow(int left, int top, int right, int bottom) override;
+  void SetTextColor(int color) override;
+  void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) override;
+  void WriteErrorLine(std::string_view text) override;
+  void FlushCells() override;
+  void Restore() override;
+  // Ctrl-Z: the terminal as it was, for the shell. Resume: raw mode again and the whole screen.
+  void Suspend() override;
+  void Resume() override;
+
+  // The bytes of the last flush, for tests and measurements.
+  std::size_t last_flush_bytes() const { return last_flush_bytes_; }
+
+ private:
+  static constexpr Cell kUnknown{0, 0xFF};  // a front cell the terminal may not show
+
+  // Sends the changed cells and the cursor in one write; false when the write failed.
+  bool Flush();
+  void AppendCell(std::string& out, const Cell& cell);
+  bool StartLocked();
+  template <typename Change>
+  void Show(Change change);
+
+  std::mutex mutex_;
+  Screen screen_;
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> front_;
+  InputReader in_;
+  int out_fd_;
+  bool input_is_terminal_;
+  bool raw_ = false;
+  bool suspended_ = false;
+  termios saved_{};
+  int shown_attribute_ = -1;  // the SGR colours last sent; -1 unknown
+  std::size_t last_flush_bytes_ = 0;
+};
+
+// Restores the terminal's saved settings with async-signal-safe calls only (for crash signals).
+void RestoreTerminalFromSignal();
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/timer_tick.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/console.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TimerThread {
+ public:
+  TickHandler Attach(TickHandler handler) {
+    std::lock_guard control(control_);
+    const TickHandler previous = handler_.exchange(handler);
+    if (handler && !thread_.joinable()) Begin();
+    if (!handler && thread_.joinable()) End();
+    return previous;
+  }
+
+ private:
+  void Begin() {
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  void End() {
+    {
+      std::lock_guard lock(sleep_mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  // Tick k falls at start + k periods: a late tick does not shift the ones after it, and ticks
+  // missed while the process was stopped are skipped rather than run in a burst.
+  void Run() {
+    const Clock::time_point start = Clock::now();
+    long long tick = 1;
+    std::unique_lock lock(sleep_mutex_);
+    for (;;) {
+      const auto deadline = start + std::chrono::nanoseconds(std::llround(tick * kTickNanoseconds));
+      if (wake_.wait_until(lock, deadline, [this] { return stop_; })) return;
+      lock.unlock();
+      if (const TickHandler handler = handler_.load()) handler();
+      FlushCells();
+      lock.lock();
+      const auto late = Clock::now() - deadline;
+      tick += 1 + static_cast<long long>(std::chrono::duration<long double, std::nano>(late).count() /
+                                         kTickNanoseconds);
+    }
+  }
+
+  std::mutex control_;
+  std::atomic<TickHandler> handler_{nullptr};
+  std::thread thread_;
+  std::mutex sleep_mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+};
+
+TimerThread& Timer() {
+  static TimerThread timer;
+  return timer;
+}
+
+}  // namespace
+
+TickHandler AttachTickHandler(TickHandler handler) { return Timer().Attach(handler); }
+
+}  // namespace platform
