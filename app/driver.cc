@@ -1,7 +1,6 @@
 #include "app/driver.h"
 
 #include "app/banner.h"
-
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "chart/canvas.h"

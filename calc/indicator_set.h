@@ -1,5 +1,6 @@
 // The indicator set: every source figure, every derived quantity, the shared counters, the page
-// width and the month names. There is one, IndicatorSet, alive for the whole run; all zero at start.
+// width and the month names. There is one, IndicatorSet, alive for the whole run; all zero at
+// start.
 #pragma once
 
 #include <array>

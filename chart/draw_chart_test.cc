@@ -45,7 +45,8 @@ TEST(DrawChartTest, LabelledAgainstMonthsLabelledBefore) {
        {0, 100, 110, 119, 100, 100, 100, 100, 100, 100, 100, 100, 100},
        {1, 2}},
       {"January always, whatever its height", {0, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {1}},
-      {"every month far apart", {0, 0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220},
+      {"every month far apart",
+       {0, 0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220},
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
   for (const Case& c : cases) {
@@ -62,9 +63,9 @@ TEST(DrawChartTest, ValueLabelsAndTheirPositions) {
     int x;  // 68 - 8n
   };
   const Case cases[] = {
-      {1234.5L, false, "1234.5", 20},  {0, false, "0.0", 44},
-      {100000, false, "100000.0", 4},  {-0.001L, false, "-0.0", 36},
-      {0.0523L, true, "5.23%", 28},    {0.125L, true, "12.5%", 28},
+      {1234.5L, false, "1234.5", 20},   {0, false, "0.0", 44},
+      {100000, false, "100000.0", 4},   {-0.001L, false, "-0.0", 36},
+      {0.0523L, true, "5.23%", 28},     {0.125L, true, "12.5%", 28},
       {1234.56L, false, "1234.56", 12}, {123456.78L, false, "123456.78", -4},
   };
   for (const Case& c : cases) {
@@ -111,8 +112,8 @@ TEST_F(DrawChartPictureTest, MonthNamesAndTitleArePlaced) {
   DrawChart(Series({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), "AB", "T", false);
   EXPECT_TRUE(Ink(81, 30) && Ink(81 + 6 * 8 - 1, 37));  // "январь" at (81, 30)
   EXPECT_FALSE(Ink(80, 30));
-  EXPECT_TRUE(Ink(122, 20) && !Ink(121, 20));   // "февраль" at (122, 20)
-  EXPECT_TRUE(Ink(572, 27) && !Ink(571, 27));   // "декабрь" at (572, 20)
+  EXPECT_TRUE(Ink(122, 20) && !Ink(121, 20));                  // "февраль" at (122, 20)
+  EXPECT_TRUE(Ink(572, 27) && !Ink(571, 27));                  // "декабрь" at (572, 20)
   EXPECT_TRUE(Ink(620, 40) && Ink(635, 47) && !Ink(636, 44));  // the caption
   EXPECT_TRUE(Ink(5, 290) && Ink(12, 297) && !Ink(13, 295));   // the title
 }

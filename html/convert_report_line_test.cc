@@ -14,12 +14,13 @@ std::string Cp1251(std::string_view utf8) { return ConvertLetters(Cp866(utf8)); 
 // A formula line laid out for the page: the formula number's "(" in column width - 6.
 std::string Padded(std::string_view formula, std::string_view number, int width) {
   const std::string text = Cp866(formula);
-  return ConvertLetters(text + std::string(static_cast<std::size_t>(width - 7) - text.size(), ' ')) +
+  return ConvertLetters(text +
+                        std::string(static_cast<std::size_t>(width - 7) - text.size(), ' ')) +
          std::string(number);
 }
 
 struct LineCase {
-  const char* report;  // UTF-8 for readability; converted to cp866
+  const char* report;   // UTF-8 for readability; converted to cp866
   const char* formula;  // the page line before its padding; nullptr: no page line
   const char* number;   // the formula number; nullptr: a line without one
 };
@@ -93,8 +94,9 @@ TEST(ConvertReportLineTest, ALineTooLongForThePageIsNotPadded) {
   const char* line =
       "Сцех=97375.750+51250.500+20000.000+29000.000+81500.240+0.000+10000.000+45087.374="
       "334214.864\t(I)";
-  EXPECT_EQ(*ConvertReportLine(Cp866(line), 75),
-            Cp1251("Сцех=97375,75+51250,5+20000,0+29000,0+81500,24+10000,0+45087,374=334214,864(I)"));
+  EXPECT_EQ(
+      *ConvertReportLine(Cp866(line), 75),
+      Cp1251("Сцех=97375,75+51250,5+20000,0+29000,0+81500,24+10000,0+45087,374=334214,864(I)"));
 }
 
 TEST(ConvertReportLineTest, LongLinesAreCutTo255) {

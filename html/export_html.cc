@@ -15,15 +15,17 @@ constexpr std::size_t kShortString = 255;
 
 std::string DocumentsDirectory() {
   const std::string home = platform::HomeDirectory();
-  if (home.empty()) platform::ErrorStop(platform::kPathNotFound, "the home folder (HOME is not set)");
+  if (home.empty())
+    platform::ErrorStop(platform::kPathNotFound, "the home folder (HOME is not set)");
   return home + "/Documents";
 }
 
 void WriteHead(platform::File& page) {
   for (const char* line : {"<html>", "<head>", "<title></title>", "</head>", "<body>"})
     platform::WriteTextLine(page, line);
-  platform::WriteBytes(page, ConvertLetters("<h3 align=\"center\"> Расчет экономических показателей "
-                                            "производства помесячно. </h3>"_cp866));
+  platform::WriteBytes(page,
+                       ConvertLetters("<h3 align=\"center\"> Расчет экономических показателей "
+                                      "производства помесячно. </h3>"_cp866));
   platform::WriteBytes(page, "<h4 align=\"right\"> ");
 }
 
@@ -61,8 +63,9 @@ void WriteCharts(platform::File& page) {
        "<img src=\"rp.bmp\" alt=\"\">"},
   };
   platform::WriteTextLine(
-      page, ConvertLetters(
-                "<h4 align=\"center\">Графики помесячного изменения некоторых показателей.</h4>"_cp866));
+      page,
+      ConvertLetters(
+          "<h4 align=\"center\">Графики помесячного изменения некоторых показателей.</h4>"_cp866));
   for (const Chart& chart : charts) {
     platform::WriteTextLine(page, ConvertLetters(chart.heading));
     platform::WriteTextLine(page, chart.picture);

@@ -33,17 +33,17 @@ class ExportHtmlTest : public testing::Test {
   std::string previous_home_;
 };
 
-const std::string kChartSection =
-    Cp1251("<h4 align=\"center\">Графики помесячного изменения некоторых показателей.</h4>\r\n"
-           "<h5 align=\"right\">График 1. Полная себестоимость <br> за двенадцать месяцев.</br></h5>\r\n"
-           "<img src=\"spol.bmp\" alt=\"\">\r\n"
-           "<h5 align=\"right\">График 2. Валовая прибыль <br> за двенадцать месяцев.</br></h5>\r\n"
-           "<img src=\"pv.bmp\" alt=\"\">\r\n"
-           "<h5 align=\"right\">График 3. Выручка от реализации <br> за двенадцать месяцев.</br></h5>\r\n"
-           "<img src=\"vr.bmp\" alt=\"\">\r\n"
-           "<h5 align=\"right\">График 4. Рентабельность производства <br> за двенадцать "
-           "месяцев.</br></h5>\r\n"
-           "<img src=\"rp.bmp\" alt=\"\">\r\n");
+const std::string kChartSection = Cp1251(
+    "<h4 align=\"center\">Графики помесячного изменения некоторых показателей.</h4>\r\n"
+    "<h5 align=\"right\">График 1. Полная себестоимость <br> за двенадцать месяцев.</br></h5>\r\n"
+    "<img src=\"spol.bmp\" alt=\"\">\r\n"
+    "<h5 align=\"right\">График 2. Валовая прибыль <br> за двенадцать месяцев.</br></h5>\r\n"
+    "<img src=\"pv.bmp\" alt=\"\">\r\n"
+    "<h5 align=\"right\">График 3. Выручка от реализации <br> за двенадцать месяцев.</br></h5>\r\n"
+    "<img src=\"vr.bmp\" alt=\"\">\r\n"
+    "<h5 align=\"right\">График 4. Рентабельность производства <br> за двенадцать "
+    "месяцев.</br></h5>\r\n"
+    "<img src=\"rp.bmp\" alt=\"\">\r\n");
 
 const std::string kHead = Cp1251(
     "<html>\r\n<head>\r\n<title></title>\r\n</head>\r\n<body>\r\n"
@@ -57,11 +57,11 @@ TEST_F(ExportHtmlTest, WholePageOfAKnownReport) {
                                                    "\r\n"
                                                    "Пр.н.=2000.000*0.250=500.000\t(4.1)\r\n"));
   ExportHtml();
-  const std::string expected =
-      kHead + Cp1251("Расчет ведется в тысячах рублей.</h4>\r\n") + "<pre>\r\n" +
-      Cp1251("\r<h5>Расчет за январь.</h5>\r\n") + Cp1251("Зпосн=2000,0\r\n") +
-      Cp1251("Пр.н.=2000,0*0,25=500,0") + std::string(65, ' ') + "(4.1)\r\n" + "</pre>\r\n" +
-      kChartSection + "</body>\r\n</html>\r\n";
+  const std::string expected = kHead + Cp1251("Расчет ведется в тысячах рублей.</h4>\r\n") +
+                               "<pre>\r\n" + Cp1251("\r<h5>Расчет за январь.</h5>\r\n") +
+                               Cp1251("Зпосн=2000,0\r\n") + Cp1251("Пр.н.=2000,0*0,25=500,0") +
+                               std::string(65, ' ') + "(4.1)\r\n" + "</pre>\r\n" + kChartSection +
+                               "</body>\r\n</html>\r\n";
   EXPECT_EQ(ReadWholeFile(Page()), expected);
   EXPECT_FALSE(std::filesystem::exists("Exit.txt"));
 }

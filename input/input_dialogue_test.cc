@@ -20,26 +20,13 @@ struct TypedCase {
 
 TEST(InputDialogueDeathTest, NumberGrammar) {
   const TypedCase cases[] = {
-      {"3,6", 106, 0},  // a comma is no decimal separator
-      {"12abc", 106, 0},
-      {"12 abc", 0, 12},  // the rest of the line is dropped
-      {"1e3", 0, 1000},
-      {".5", 0, 0.5},
-      {"+7", 0, 7},
-      {"-0", 0, 0},
-      {"1E+2", 0, 100},
-      {"5.", 0, 5},
-      {"  \t 42", 0, 42},  // leading blanks and tabs are skipped
-      {"1e-40", 0, 0},     // below the smallest Real
-      {"1e39", 205, 0},
-      {"1e99999", 205, 0},
-      {".", 106, 0},
-      {"e5", 106, 0},
-      {"+", 106, 0},
-      {"1e", 106, 0},
-      {"1e+", 106, 0},
-      {"--1", 106, 0},
-      {"1.2.3", 106, 0},
+      {"3,6", 106, 0},                       // a comma is no decimal separator
+      {"12abc", 106, 0}, {"12 abc", 0, 12},  // the rest of the line is dropped
+      {"1e3", 0, 1000},  {".5", 0, 0.5},      {"+7", 0, 7},    {"-0", 0, 0},      {"1E+2", 0, 100},
+      {"5.", 0, 5},      {"  \t 42", 0, 42},  // leading blanks and tabs are skipped
+      {"1e-40", 0, 0},                        // below the smallest Real
+      {"1e39", 205, 0},  {"1e99999", 205, 0}, {".", 106, 0},   {"e5", 106, 0},    {"+", 106, 0},
+      {"1e", 106, 0},    {"1e+", 106, 0},     {"--1", 106, 0}, {"1.2.3", 106, 0},
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -90,21 +77,21 @@ TEST(InputDialogueTest, AsksEveryFigureInOrderAndStoresIt) {
 
   EXPECT_EQ(scoped.console.clears, 1);
   // The scripted console echoes nothing, so a prompt without a line end runs into the next one.
-  EXPECT_EQ(scoped.console.output,
-            platform::Utf8ToCp866(
-                "Введите Сырье и материалы (в fdd) "
-                "Введите возвратные отходы 12 штук по очереди(в hdd) \n"
-                "январь: февраль: март: апрель: май: июнь: июль: август: сентябрь: "
-                "октябрь: ноябрь: декабрь: "
-                "Введите покупные изделия (в fdd) "
-                "Введите заработную плату основных рабочих(в hdd) "
-                "Введите Расходы на подготовку и освоение произв. (в fdd) "
-                "Введите стоимость опф на начало года (в fdd) "
-                "Введите сумму ввода оборудования \n"
-                "март: июнь: июль: август: "
-                "Введите сумму вывода оборудования \n"
-                "февраль: апрель: сентябрь: октябрь: декабрь: "
-                "Введите процент цеховых расходов (в fdd) "));
+  EXPECT_EQ(
+      scoped.console.output,
+      platform::Utf8ToCp866("Введите Сырье и материалы (в fdd) "
+                            "Введите возвратные отходы 12 штук по очереди(в hdd) \n"
+                            "январь: февраль: март: апрель: май: июнь: июль: август: сентябрь: "
+                            "октябрь: ноябрь: декабрь: "
+                            "Введите покупные изделия (в fdd) "
+                            "Введите заработную плату основных рабочих(в hdd) "
+                            "Введите Расходы на подготовку и освоение произв. (в fdd) "
+                            "Введите стоимость опф на начало года (в fdd) "
+                            "Введите сумму ввода оборудования \n"
+                            "март: июнь: июль: август: "
+                            "Введите сумму вывода оборудования \n"
+                            "февраль: апрель: сентябрь: октябрь: декабрь: "
+                            "Введите процент цеховых расходов (в fdd) "));
 
   EXPECT_EQ(static_cast<long double>(s.RawMaterials), 1);
   EXPECT_EQ(static_cast<long double>(s.WasteShare[1]), *calc::RoundToReal(2.0L / 100));
@@ -112,8 +99,10 @@ TEST(InputDialogueTest, AsksEveryFigureInOrderAndStoresIt) {
   EXPECT_EQ(static_cast<long double>(s.PurchasedGoods), 14);
   EXPECT_EQ(static_cast<long double>(s.FixedAssetsStart), 17);
   const int in_months[] = {3, 6, 7, 8};
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(static_cast<long double>(s.EquipmentIn[in_months[k]]), 18 + k);
-  for (int m : {1, 2, 4, 5, 9, 10, 11, 12}) EXPECT_EQ(static_cast<long double>(s.EquipmentIn[m]), 0);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(static_cast<long double>(s.EquipmentIn[in_months[k]]), 18 + k);
+  for (int m : {1, 2, 4, 5, 9, 10, 11, 12})
+    EXPECT_EQ(static_cast<long double>(s.EquipmentIn[m]), 0);
   const int out_months[] = {2, 4, 9, 10, 12};
   for (int k = 0; k < 5; ++k)
     EXPECT_EQ(static_cast<long double>(s.EquipmentOut[out_months[k]]), 22 + k);

@@ -1,8 +1,8 @@
 #include "platform/console.h"
 
-#include <atomic>
-
 #include <unistd.h>
+
+#include <atomic>
 
 #include "platform/stream_console.h"
 #include "platform/terminal_console.h"

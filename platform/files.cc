@@ -96,9 +96,7 @@ void ReadExact(File& file, void* destination, std::size_t count) {
   }
 }
 
-bool AtEnd(File& file) {
-  return file.read_pos == file.buffer.size() && !FillReadBuffer(file);
-}
+bool AtEnd(File& file) { return file.read_pos == file.buffer.size() && !FillReadBuffer(file); }
 
 void ReadTextLine(File& file, std::string& line, std::size_t max_length) {
   line.clear();

@@ -15,8 +15,7 @@ void Screen::ScrollWindow() {
   for (int row = top_; row < bottom_; ++row)
     for (int column = left_; column <= right_; ++column)
       CellAt(row, column) = CellAt(row + 1, column);
-  for (int column = left_; column <= right_; ++column)
-    CellAt(bottom_, column) = {' ', attribute_};
+  for (int column = left_; column <= right_; ++column) CellAt(bottom_, column) = {' ', attribute_};
 }
 
 void Screen::LineFeed() {

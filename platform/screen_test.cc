@@ -19,7 +19,7 @@ struct WriteCase {
   const char* what;
   int left, top, right, bottom;  // the window
   std::string text;
-  int cursor_row, cursor_column;                 // afterwards
+  int cursor_row, cursor_column;                  // afterwards
   std::vector<std::pair<int, std::string>> rows;  // row, its text inside the window
 };
 
@@ -30,7 +30,15 @@ TEST(ScreenTest, WritesWrapAndScrollInsideTheWindow) {
       {"exactly full row: cursor on the next row", 2, 2, 5, 4, "abcd", 3, 2, {{2, "abcd"}}},
       {"CR goes to the window's left edge", 2, 2, 5, 4, "ab\rc", 2, 3, {{2, "cb  "}}},
       {"LF keeps the column", 2, 2, 5, 4, "ab\nc", 3, 5, {{2, "ab  "}, {3, "  c "}}},
-      {"scroll when passing the bottom", 2, 2, 5, 3, "1\r\n2\r\n3", 3, 3, {{2, "2   "}, {3, "3   "}}},
+      {"scroll when passing the bottom",
+       2,
+       2,
+       5,
+       3,
+       "1\r\n2\r\n3",
+       3,
+       3,
+       {{2, "2   "}, {3, "3   "}}},
       {"wrap on the last row scrolls", 2, 2, 5, 3, "abcdefghi", 3, 3, {{2, "efgh"}, {3, "i   "}}},
       {"backspace stops at the left edge", 2, 2, 5, 4, "a\b\bb", 2, 3, {{2, "b   "}}},
       {"bell is silent", 2, 2, 5, 4, "a\ab", 2, 4, {{2, "ab  "}}},

@@ -132,7 +132,9 @@ void TerminalConsole::Show(Change change) {
   if (!sent) ErrorStop(kDiskWriteError, "console output");
 }
 
-void TerminalConsole::ClearWindow() { Show([&] { screen_.ClearWindow(); }); }
+void TerminalConsole::ClearWindow() {
+  Show([&] { screen_.ClearWindow(); });
+}
 
 void TerminalConsole::Write(std::string_view text) {
   Show([&] { screen_.Write(text); });

@@ -77,10 +77,14 @@ TEST_F(TerminalConsoleTest, KeysAreWholeAndLeaveNothingBehind) {
 
 TEST_F(TerminalConsoleTest, LineEditing) {
   std::string line;
-  Type("\xd1\x88\x7f" "12\r");  // a Cyrillic letter, Backspace, a number
+  Type(
+      "\xd1\x88\x7f"
+      "12\r");  // a Cyrillic letter, Backspace, a number
   ASSERT_TRUE(console_->ReadLine(line));
   EXPECT_EQ(line, "12");
-  Type("1\x1b[D" "5\r");  // an arrow inside a figure is no part of it
+  Type(
+      "1\x1b[D"
+      "5\r");  // an arrow inside a figure is no part of it
   ASSERT_TRUE(console_->ReadLine(line));
   EXPECT_EQ(line, "15");
   Type(std::string(130, '7') + "\r");
@@ -96,7 +100,9 @@ TEST_F(TerminalConsoleTest, BackspaceAcrossAWrap) {
   console_->ClearWindow();
   Drain();
   std::string line;
-  Type("abcde\x7f\x7f" "x\r");
+  Type(
+      "abcde\x7f\x7f"
+      "x\r");
   ASSERT_TRUE(console_->ReadLine(line));
   EXPECT_EQ(line, "abcx");
   // The "x" went back to row 2, column 5, where "d" stood.
@@ -104,9 +110,11 @@ TEST_F(TerminalConsoleTest, BackspaceAcrossAWrap) {
 }
 
 TEST_F(TerminalConsoleTest, BannerStepIsOneSmallWriteAndAnUnchangedStepNone) {
-  const std::string_view text = "Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Ес"_cp866;
+  const std::string_view text =
+      "Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Ес"_cp866;
   for (int i = 1; i <= 80; ++i) {
-    const auto code = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i - 1) % text.size()]);
+    const auto code =
+        static_cast<std::uint8_t>(text[static_cast<std::size_t>(i - 1) % text.size()]);
     console_->PutCell(1, i, code, 0x09);
     console_->PutCell(25, i, code, 0x0E);
   }

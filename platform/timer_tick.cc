@@ -53,8 +53,9 @@ class TimerThread {
       FlushCells();
       lock.lock();
       const auto late = Clock::now() - deadline;
-      tick += 1 + static_cast<long long>(std::chrono::duration<long double, std::nano>(late).count() /
-                                         kTickNanoseconds);
+      tick +=
+          1 + static_cast<long long>(std::chrono::duration<long double, std::nano>(late).count() /
+                                     kTickNanoseconds);
     }
   }
 

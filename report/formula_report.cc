@@ -61,25 +61,25 @@ int BonusMultiplier(int m) {
 void WriteMaterialsAndWages(platform::File& f, int m) {
   const auto& s = IndicatorSet;
   Line(f) << "Расчет за "_cp866 << s.MonthNames[static_cast<std::size_t>(m)] << ".";
-  Line(f) << "Сс.м`="_cp866 << N(s.RawMaterials) << "*(1+" << N(0.025L) << ")="
-          << N(s.MaterialsGross[m]) << kTab << "(1.1)";
-  Line(f) << "Сс.м="_cp866 << N(s.MaterialsGross[m]) << "*(1-" << N(s.WasteShare[m]) << ")="
-          << N(s.MaterialsNet[m]) << kTab << "(1.2)";
-  Line(f) << "Спок="_cp866 << N(s.PurchasedGoods) << "*(1+" << N(0.025L) << ")="
-          << N(s.PurchasedCost) << kTab << "(2.1)";
+  Line(f) << "Сс.м`="_cp866 << N(s.RawMaterials) << "*(1+" << N(0.025L)
+          << ")=" << N(s.MaterialsGross[m]) << kTab << "(1.1)";
+  Line(f) << "Сс.м="_cp866 << N(s.MaterialsGross[m]) << "*(1-" << N(s.WasteShare[m])
+          << ")=" << N(s.MaterialsNet[m]) << kTab << "(1.2)";
+  Line(f) << "Спок="_cp866 << N(s.PurchasedGoods) << "*(1+" << N(0.025L)
+          << ")=" << N(s.PurchasedCost) << kTab << "(2.1)";
   Line(f) << "Зпосн="_cp866 << N(s.BaseWages);
   Line(f) << "Пр.н.="_cp866 << N(s.BaseWages) << "*" << N(0.25L) << "=" << N(s.StandardBonus)
           << kTab << "(4.1)";
-  Line(f) << "+-%=|" << N(3.6L) << "-" << N(s.WasteShare[m] * 100) << "|="
-          << N(std::fabs(s.WasteDeviation[m] * 100)) << "%" << kTab << "(4.2)";
+  Line(f) << "+-%=|" << N(3.6L) << "-" << N(s.WasteShare[m] * 100)
+          << "|=" << N(std::fabs(s.WasteDeviation[m] * 100)) << "%" << kTab << "(4.2)";
   Line(f) << "П/П="_cp866 << N(std::fabs(s.WasteDeviation[m] * 100)) << "*" << I(10) << "="
           << N(std::fabs(s.BonusPenalty[m] * 100)) << kTab << "(4.3)";
-  Line(f) << "%пр="_cp866 << N(std::fabs(s.BonusPenalty[m])) << "*" << I(BonusMultiplier(m))
-          << "=" << N(std::fabs(s.BonusPercent[m] * 100)) << "%" << kTab << "(4.4)";
-  Line(f) << "ЗПпр="_cp866 << N(s.StandardBonus) << "*(1+" << N(s.BonusPercent[m]) << ")="
-          << N(s.BonusWages[m]) << kTab << "(4.5)";
-  Line(f) << "ФЗП="_cp866 << N(s.BaseWages) << "+" << N(s.BonusWages[m]) << "="
-          << N(s.WageFund[m]) << kTab << "(4.6)";
+  Line(f) << "%пр="_cp866 << N(std::fabs(s.BonusPenalty[m])) << "*" << I(BonusMultiplier(m)) << "="
+          << N(std::fabs(s.BonusPercent[m] * 100)) << "%" << kTab << "(4.4)";
+  Line(f) << "ЗПпр="_cp866 << N(s.StandardBonus) << "*(1+" << N(s.BonusPercent[m])
+          << ")=" << N(s.BonusWages[m]) << kTab << "(4.5)";
+  Line(f) << "ФЗП="_cp866 << N(s.BaseWages) << "+" << N(s.BonusWages[m]) << "=" << N(s.WageFund[m])
+          << kTab << "(4.6)";
   Line(f) << "Осс="_cp866 << N(s.WageFund[m]) << "*35,6%=" << N(s.SocialCharges[m]) << kTab
           << "(5.1)";
   Line(f) << "Рп.о.пр="_cp866 << N(s.PrepCosts);
@@ -97,8 +97,8 @@ void WriteAssetsAndCosts(platform::File& f, int m) {
   }
   Line(f) << "Ао.год="_cp866 << N(s.AvgFixedAssets) << "*" << N(0.12L) << "="
           << N(s.DepreciationYear) << kTab << "(7.2)";
-  Line(f) << "Ао.мес="_cp866 << N(s.DepreciationYear) << "/12=" << N(s.DepreciationMonth[m])
-          << kTab << "(7.3)";
+  Line(f) << "Ао.мес="_cp866 << N(s.DepreciationYear) << "/12=" << N(s.DepreciationMonth[m]) << kTab
+          << "(7.3)";
   Line(f) << "Рцех="_cp866 << N(s.WageFund[m]) << "*" << N(s.ShopOverheadRate) << "="
           << N(s.ShopOverhead[m]) << kTab << "(8.1)";
   Line(f) << "Сцех="_cp866 << N(s.MaterialsNet[m]) << "+" << N(s.PurchasedCost) << "+"
@@ -131,8 +131,11 @@ void WriteCreditAndProfit(platform::File& f, int m) {
   {
     Line line(f);
     line << "Sкр="_cp866 << N(s.MaterialsNet[m] / 10) << "+" << N(s.PurchasedCost) << "*"
-         << "0,06" << "+" << N(s.PrepCosts) << "+" << N(s.EquipmentIn[m]);
-    if (retired) line << "+" << N(s.EquipmentOut[m]) << "*" << "0,15";
+         << "0,06"
+         << "+" << N(s.PrepCosts) << "+" << N(s.EquipmentIn[m]);
+    if (retired)
+      line << "+" << N(s.EquipmentOut[m]) << "*"
+           << "0,15";
     line << "=" << N(s.CreditAmount[m]) << kTab << "(12.1)";
   }
   Line(f) << "|=" << N(s.CreditAmount[m]) << "*22%=" << N(s.CreditInterest[m]) << kTab << "(12.2)";
@@ -143,7 +146,9 @@ void WriteCreditAndProfit(platform::File& f, int m) {
     // Prints "0,02" as the factor, although the calculation takes 0.2.
     Line line(f);
     line << "Фи="_cp866 << N(s.EquipmentIn[m]);
-    if (retired) line << "+" << N(s.EquipmentOut[m]) << "*" << "0,02";
+    if (retired)
+      line << "+" << N(s.EquipmentOut[m]) << "*"
+           << "0,02";
     line << "+" << N(s.PrepCosts) << "=" << N(s.FundI[m]) << kTab << "(14.1)";
   }
   Line(f) << "Чпр="_cp866 << N(s.FundI[m]) << "*100/60=" << N(s.NetProfit[m]) << kTab << "(14.2)";
@@ -151,8 +156,7 @@ void WriteCreditAndProfit(platform::File& f, int m) {
   Line(f) << "Фд="_cp866 << N(s.NetProfit[m]) << "*0,08=" << N(s.FundD[m]) << kTab << "(14.4)";
   Line(f) << "Пр.вып="_cp866 << N(s.NetProfit[m]) << "*0,02=" << N(s.OtherPayouts[m]) << kTab
           << "(14.5)";
-  Line(f) << "Пв="_cp866 << N(s.NetProfit[m]) << "*1,315=" << N(s.GrossProfit[m]) << kTab
-          << "(IV)";
+  Line(f) << "Пв="_cp866 << N(s.NetProfit[m]) << "*1,315=" << N(s.GrossProfit[m]) << kTab << "(IV)";
   Line(f) << "Вр="_cp866 << N(s.FullCost[m]) << "+" << N(s.Vat[m]) << "+" << N(s.GrossProfit[m])
           << "=" << N(s.Revenue[m]) << kTab << "(V)";
   // The divisor is printed with EquipmentOut x 0.02 and PrepCosts, where the calculation took

@@ -12,7 +12,7 @@ struct Figures {
   std::string purchased = "0", wages = "0", prep = "0", fixed_assets = "0";
   std::vector<std::string> equipment_in = std::vector<std::string>(4, "0");   // 3, 6, 7, 8
   std::vector<std::string> equipment_out = std::vector<std::string>(5, "0");  // 2, 4, 9, 10, 12
-  std::string overhead_rate = "0";  // per cent
+  std::string overhead_rate = "0";                                            // per cent
 };
 
 // Resets the indicator set and runs the input dialogue on these figures.

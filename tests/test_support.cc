@@ -89,8 +89,8 @@ Figures CalculationExample() {
   f.wages = "40";
   f.prep = "10";
   f.fixed_assets = "1200";
-  f.equipment_in[0] = "120";   // March
-  f.equipment_out[0] = "60";   // February
+  f.equipment_in[0] = "120";  // March
+  f.equipment_out[0] = "60";  // February
   f.overhead_rate = "150";
   return f;
 }

@@ -1,0 +1,153 @@
+#!/bin/bash
+# Drives the real program in an 80x25 tmux pane as a user would and reads the screen back.
+set -u
+program="$1"
+build="$2"
+export LC_ALL=C.UTF-8
+failures=0
+work=$(mktemp -d)
+runs=0
+socket="ekonomik-test-$$-0"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+screen() { tmux_ capture-pane -p -t s; }
+screen_colours() { tmux_ capture-pane -p -e -t s; }
+row() { screen | sed -n "${1}p"; }
+keys() { tmux_ send-keys -t s "$@"; }
+
+# Waits until the screen shows the text, up to 5 seconds.
+wait_for() {
+  for _ in $(seq 50); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2: \"$1\" never appeared"
+  screen | sed 's/^/  | /'
+  return 1
+}
+
+# A shell in a fresh 80x25 pane, in a working directory with both resource files. The wrapper
+# keeps the terminal settings before and after, and the exit status.
+start() {
+  rm -rf "$work/run" && mkdir -p "$work/run/home"
+  cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
+  # The trap keeps the wrapper going when Ctrl-C ends the program; the program itself starts
+  # with the default action, as from any shell.
+  cat >"$work/run/go.sh" <<SH
+trap : INT
+stty -g > before; HOME="$work/run/home" "$program"; echo \$? > status; stty -g > after
+SH
+  # A server of its own for every run, so that no run meets the end of the one before.
+  tmux_ kill-server 2>/dev/null
+  runs=$((runs + 1))
+  socket="ekonomik-test-$$-$runs"
+  tmux_ new-session -d -s s -x 80 -y 25 -c "$work/run" "env PS1='\$ ' bash --norc --noprofile"
+  sleep 0.3
+  keys "clear; bash go.sh" Enter
+  wait_for "Ie (i)" "start"
+}
+
+finished() {  # waits for the status file
+  for _ in $(seq 50); do [ -s "$work/run/status" ] && return 0; sleep 0.1; done
+  fail "$1: the program did not end"
+  return 1
+}
+
+type_figures() { for f in "$@"; do keys "$f" Enter; done; }
+FIGURES=(1000 5 2 2 2 2 2 2 2 2 2 2 2 200 400 50 10000 120 60 0 24 12 0 36 0 48 150)
+
+# --- A whole run: question, window, banner, scrolling, farewell.
+start
+[ "$(row 1)" = "Ie (i) или Opera (любая другая кнопка???):" ] || fail "question: row 1 is \"$(row 1)\""
+keys i
+wait_for "Введите Сырье и материалы (в fdd)" "dialogue"
+screen | grep -qF "Ie (i)" && fail "the question did not vanish"
+[ "$(row 2)" = " Введите Сырье и материалы (в fdd)" ] || fail "first prompt: row 2 is \"$(row 2)\""
+
+# The banner: the same 80 characters on rows 1 and 25, light blue and yellow, moving left.
+sleep 0.5
+shot=$(screen)
+top=$(sed -n 1p <<<"$shot")
+[ "${#top}" -eq 80 ] || fail "banner: row 1 holds ${#top} characters"
+[ "$top" = "$(sed -n 25p <<<"$shot")" ] || fail "banner: rows 1 and 25 differ"
+banner="Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Если тебе понравилась эта прога можешь ее себе купить (дай Зыну бабок). Если надо будет еще где помочь, то я спец по девушкам :)!!! Не злоупотребляй добром делай все сам. "
+ring="$banner$banner"
+position() { local prefix="${ring%%"$1"*}"; echo "${#prefix}"; }
+case "$ring" in *"$top"*) ;; *) fail "banner: row 1 is not a window of the text: \"$top\"" ;; esac
+screen_colours | sed -n 1p | grep -q $'\e\\[94m' || fail "banner: row 1 not light blue"
+screen_colours | sed -n 25p | grep -q $'\e\\[93m' || fail "banner: row 25 not yellow"
+before=$(position "$top")
+sleep 1
+after=$(position "$(row 1)")
+moved=$(((after - before + 240) % 240))
+[ "$moved" -ge 8 ] && [ "$moved" -le 10 ] || fail "banner: moved $moved positions in a second"
+
+# The program uses next to no CPU while it waits for a figure.
+pid=$(pgrep -n -f "$program")
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+c0=$(cpu)
+sleep 5
+c1=$(cpu)
+[ $((c1 - c0)) -le 5 ] || fail "waiting: $((c1 - c0)) clock ticks of CPU in 5 seconds"
+
+# Figures typed while the banner scrolls; the prompts scroll inside rows 2-24.
+type_figures "${FIGURES[@]:0:26}"
+wait_for "декабрь: 48" "the figures"
+for r in $(seq 2 24); do
+  line=$(row "$r")
+  [ -z "$line" ] || [ "${line:0:1}" = " " ] || fail "row $r: something in column 1: \"$line\""
+  [ "${#line}" -le 79 ] || fail "row $r: something in column 80: \"$line\""
+done
+row 2 | grep -qF "Введите Сырье" && fail "the window did not scroll"
+shot=$(screen)
+[ "$(sed -n 1p <<<"$shot")" = "$(sed -n 25p <<<"$shot")" ] || fail "banner disturbed by the dialogue"
+type_figures 150
+finished "whole run"
+sleep 0.3
+[ "$(cat "$work/run/status")" = 0 ] || fail "whole run: status $(cat "$work/run/status")"
+[ "$(row 1)" = 'Приятного апетита. Бай!!!$' ] || fail "farewell: row 1 is \"$(row 1)\""
+[ -z "$(screen | sed -n '2,25p' | tr -d ' \n')" ] || fail "farewell: the screen is not blank"
+cmp -s "$work/run/before" "$work/run/after" || fail "whole run: stty -g changed"
+page="$work/run/home/Documents/Экономик/index.html"
+grep -qF "1000,0" "$page" 2>/dev/null || fail "whole run: no page with the figures"
+
+# --- An error stop restores the terminal; its line stays in the window.
+start
+keys x
+wait_for "Введите Сырье" "error run"
+type_figures "3,6"
+finished "error run"
+[ "$(cat "$work/run/status")" = 106 ] || fail "error run: status $(cat "$work/run/status")"
+screen | grep -qF 'Runtime error 106 at figure RawMaterials ("3,6").' || fail "error run: no error line"
+cmp -s "$work/run/before" "$work/run/after" || fail "error run: stty -g changed"
+
+# --- Ctrl-C in the middle of the dialogue.
+start
+keys i
+wait_for "Введите Сырье" "Ctrl-C run"
+type_figures 1000 5
+keys C-c
+finished "Ctrl-C run"
+[ "$(cat "$work/run/status")" = 130 ] || fail "Ctrl-C run: status $(cat "$work/run/status")"
+cmp -s "$work/run/before" "$work/run/after" || fail "Ctrl-C run: stty -g changed"
+
+# --- An arrow as the browser answer gives the narrow page and leaves nothing in the first input;
+# a Cyrillic letter rubbed out with Backspace leaves the number.
+start
+keys Left
+wait_for "Введите Сырье" "arrow run"
+[ "$(row 2)" = " Введите Сырье и материалы (в fdd)" ] || fail "arrow run: stray input \"$(row 2)\""
+keys "ш" BSpace
+type_figures 1000 "${FIGURES[@]:1}"
+finished "arrow run"
+[ "$(cat "$work/run/status")" = 0 ] || fail "arrow run: status $(cat "$work/run/status")"
+iconv -f cp1251 -t utf-8 "$page" | tr -d '\r' | grep -q "^Сс.м\`=1000,0\*(1+0,025)=1025,0 \+(1.1)$" ||
+  fail "arrow run: the figure is not 1000 on the page"
+line=$(iconv -f cp1251 -t utf-8 "$page" | tr -d '\r' | grep -m1 "^Пр.н.=")
+[ "${#line}" -eq 73 ] && [ "${line:68:1}" = "(" ] ||
+  fail "arrow run: page line not laid out for 75 (\"(\" in column 69): $line"
+
+[ "$failures" -eq 0 ] && echo "all tmux tests passed"
+exit "$failures"
