@@ -30,23 +30,25 @@ wait_for() {
 
 # A shell in a fresh 80x25 pane, in a working directory with both resource files. The wrapper
 # keeps the terminal settings before and after, and the exit status.
-start() {
+start() {  # start [COLUMNSxROWS] [REDIRECTION] [TEXT TO WAIT FOR]
+  local size="${1:-80x25}" input="${2:-}" first="${3:-Ie (i)}"
   rm -rf "$work/run" && mkdir -p "$work/run/home"
   cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
   # The trap keeps the wrapper going when Ctrl-C ends the program; the program itself starts
   # with the default action, as from any shell.
   cat >"$work/run/go.sh" <<SH
 trap : INT
-stty -g > before; HOME="$work/run/home" "$program"; echo \$? > status; stty -g > after
+stty -g > before; HOME="$work/run/home" "$program" $input; echo \$? > status; stty -g > after
 SH
   # A server of its own for every run, so that no run meets the end of the one before.
   tmux_ kill-server 2>/dev/null
   runs=$((runs + 1))
   socket="ekonomik-test-$$-$runs"
-  tmux_ new-session -d -s s -x 80 -y 25 -c "$work/run" "env PS1='\$ ' bash --norc --noprofile"
+  tmux_ new-session -d -s s -x "${size%x*}" -y "${size#*x}" -c "$work/run" \
+    "env PS1='\$ ' bash --norc --noprofile"
   sleep 0.3
   keys "clear; bash go.sh" Enter
-  wait_for "Ie (i)" "start"
+  wait_for "$first" "start"
 }
 
 finished() {  # waits for the status file
@@ -148,6 +150,39 @@ iconv -f cp1251 -t utf-8 "$page" | tr -d '\r' | grep -q "^Сс.м\`=1000,0\*(1+0
 line=$(iconv -f cp1251 -t utf-8 "$page" | tr -d '\r' | grep -m1 "^Пр.н.=")
 [ "${#line}" -eq 73 ] && [ "${line:68:1}" = "(" ] ||
   fail "arrow run: page line not laid out for 75 (\"(\" in column 69): $line"
+
+# --- Ctrl-Z hands the terminal back to the shell; fg takes it again and repaints the screen.
+start
+keys i
+wait_for "Введите Сырье" "Ctrl-Z run"
+type_figures 1000 5
+keys C-z
+wait_for "Stopped" "Ctrl-Z run"
+keys "stty -g > stopped" Enter
+sleep 0.3
+cmp -s "$work/run/before" "$work/run/stopped" || fail "Ctrl-Z run: the terminal was not restored"
+keys "clear; fg" Enter
+wait_for "январь: 5" "Ctrl-Z run: repaint"
+type_figures "${FIGURES[@]:2}"
+finished "Ctrl-Z run"
+[ "$(cat "$work/run/status")" = 0 ] || fail "Ctrl-Z run: status $(cat "$work/run/status")"
+
+# --- Figures from a file with the screen on the terminal: each line shown as if typed.
+printf '%s\n' i "${FIGURES[@]:0:26}" "3,6" >"$work/figures"
+start 80x25 "< $work/figures" "Runtime error 106"
+finished "file input"
+[ "$(cat "$work/run/status")" = 106 ] || fail "file input: status $(cat "$work/run/status")"
+screen | grep -qF " декабрь: 48" || fail "file input: the figures were not shown"
+screen | grep -qF "Введите процент цеховых расходов (в fdd) 3,6" || fail "file input: no echo"
+
+# --- A terminal too small for the screen: one line, then plain prompts, the key without Enter.
+start 70x20 "" "smaller than 80x25"
+keys i
+wait_for "Введите Сырье" "small terminal"
+type_figures "${FIGURES[@]}"
+finished "small terminal"
+[ "$(cat "$work/run/status")" = 0 ] || fail "small terminal: status $(cat "$work/run/status")"
+cmp -s "$work/run/before" "$work/run/after" || fail "small terminal: stty -g changed"
 
 [ "$failures" -eq 0 ] && echo "all tmux tests passed"
 exit "$failures"
