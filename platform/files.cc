@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/codepage.h"
 #include "platform/error_stop.h"
 
 namespace platform {
@@ -30,8 +31,9 @@ int CommonCode(int error) {
 }
 
 [[noreturn]] void Fail(int code, std::string_view what, const File& file) {
+  // The place is console text, held in cp866 like every text; the name is the OS's UTF-8.
   std::string place(what);
-  place += " \"" + file.name + "\"";
+  place += " \"" + Utf8ToCp866(file.name) + "\"";
   ErrorStop(code, place);
 }
 

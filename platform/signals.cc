@@ -15,12 +15,24 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+bool Ignored(int signal_number) {
+  struct sigaction current {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+// The signals the program takes, fixed at start. A signal the program was started with ignored
+// (nohup, a background job of a script) stays ignored.
 sigset_t HandledSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kEndingSignals) sigaddset(&set, s);
-  sigaddset(&set, SIGTSTP);
-  sigaddset(&set, SIGCONT);
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int n : kEndingSignals)
+      if (!Ignored(n)) sigaddset(&s, n);
+    if (!Ignored(SIGTSTP)) sigaddset(&s, SIGTSTP);
+    sigaddset(&s, SIGCONT);
+    return s;
+  }();
   return set;
 }
 

@@ -135,6 +135,24 @@ finished "Ctrl-C run"
 [ "$(cat "$work/run/status")" = 130 ] || fail "Ctrl-C run: status $(cat "$work/run/status")"
 cmp -s "$work/run/before" "$work/run/after" || fail "Ctrl-C run: stty -g changed"
 
+# --- SIGTERM and SIGHUP in the middle of the dialogue.
+for signal in TERM:143 HUP:129; do
+  start
+  keys i
+  wait_for "Введите Сырье" "SIG${signal%:*} run"
+  type_figures 1000 5
+  wait_for "февраль:" "SIG${signal%:*} run"
+  kill -s "${signal%:*}" "$(pgrep -n -f "$program")"
+  finished "SIG${signal%:*} run"
+  [ "$(cat "$work/run/status")" = "${signal#*:}" ] ||
+    fail "SIG${signal%:*} run: status $(cat "$work/run/status")"
+  cmp -s "$work/run/before" "$work/run/after" || fail "SIG${signal%:*} run: stty -g changed"
+  sleep 0.3
+  shot=$(screen)
+  sleep 0.5
+  [ "$shot" = "$(screen)" ] || fail "SIG${signal%:*} run: the screen still changes (banner)"
+done
+
 # --- An arrow as the browser answer gives the narrow page and leaves nothing in the first input;
 # a Cyrillic letter rubbed out with Backspace leaves the number.
 start
