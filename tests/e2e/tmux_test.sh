@@ -179,7 +179,9 @@ wait_for "Stopped" "Ctrl-Z run"
 keys "stty -g > stopped" Enter
 sleep 0.3
 cmp -s "$work/run/before" "$work/run/stopped" || fail "Ctrl-Z run: the terminal was not restored"
-keys "clear; fg" Enter
+keys "clear" Enter
+for _ in $(seq 50); do screen | grep -qF "январь: 5" || break; sleep 0.1; done
+keys "fg" Enter
 wait_for "январь: 5" "Ctrl-Z run: repaint"
 type_figures "${FIGURES[@]:2}"
 finished "Ctrl-Z run"
