@@ -10,17 +10,18 @@
 namespace platform {
 namespace {
 
-StopCleanup stop_cleanup = nullptr;
+// Read by the signal thread, which may stop the run at any moment.
+std::atomic<StopCleanup> stop_cleanup{nullptr};
 std::atomic<bool> stopping{false};
 
 }  // namespace
 
-void SetStopCleanup(StopCleanup cleanup) { stop_cleanup = cleanup; }
+void SetStopCleanup(StopCleanup cleanup) { stop_cleanup.store(cleanup); }
 
 void ErrorStop(int code, std::string_view place) {
   // A failure while stopping (the console itself broken) must not recurse.
   if (stopping.exchange(true)) _exit(code);
-  if (stop_cleanup) stop_cleanup();
+  if (const StopCleanup cleanup = stop_cleanup.load()) cleanup();
   std::string line = "Runtime error " + std::to_string(code) + " at ";
   line.append(place);
   line += ".";
@@ -34,7 +35,7 @@ void EndBySignal(int) {
     // The main flow is already stopping; let it finish.
     for (;;) pause();
   }
-  if (stop_cleanup) stop_cleanup();
+  if (const StopCleanup cleanup = stop_cleanup.load()) cleanup();
   RestoreConsole();
 }
 

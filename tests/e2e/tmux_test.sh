@@ -17,9 +17,9 @@ screen_colours() { tmux_ capture-pane -p -e -t s; }
 row() { screen | sed -n "${1}p"; }
 keys() { tmux_ send-keys -t s "$@"; }
 
-# Waits until the screen shows the text, up to 5 seconds.
+# Waits until the screen shows the text, up to 10 seconds.
 wait_for() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.1
   done
@@ -52,7 +52,7 @@ SH
 }
 
 finished() {  # waits for the status file
-  for _ in $(seq 50); do [ -s "$work/run/status" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ -s "$work/run/status" ] && return 0; sleep 0.1; done
   fail "$1: the program did not end"
   return 1
 }
@@ -92,7 +92,10 @@ cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 c0=$(cpu)
 sleep 5
 c1=$(cpu)
-[ $((c1 - c0)) -le 5 ] || fail "waiting: $((c1 - c0)) clock ticks of CPU in 5 seconds"
+# (A build with sanitizers spends more; its time says nothing of the program's.)
+if [ -z "${EKONOMIK_INSTRUMENTED:-}" ] && [ $((c1 - c0)) -gt 5 ]; then
+  fail "waiting: $((c1 - c0)) clock ticks of CPU in 5 seconds"
+fi
 
 # Figures typed while the banner scrolls; the prompts scroll inside rows 2-24.
 type_figures "${FIGURES[@]:0:26}"
@@ -170,22 +173,28 @@ line=$(iconv -f cp1251 -t utf-8 "$page" | tr -d '\r' | grep -m1 "^Пр.н.=")
   fail "arrow run: page line not laid out for 75 (\"(\" in column 69): $line"
 
 # --- Ctrl-Z hands the terminal back to the shell; fg takes it again and repaints the screen.
-start
-keys i
-wait_for "Введите Сырье" "Ctrl-Z run"
-type_figures 1000 5
-keys C-z
-wait_for "Stopped" "Ctrl-Z run"
-keys "stty -g > stopped" Enter
-sleep 0.3
-cmp -s "$work/run/before" "$work/run/stopped" || fail "Ctrl-Z run: the terminal was not restored"
-keys "clear" Enter
-for _ in $(seq 50); do screen | grep -qF "январь: 5" || break; sleep 0.1; done
-keys "fg" Enter
-wait_for "январь: 5" "Ctrl-Z run: repaint"
-type_figures "${FIGURES[@]:2}"
-finished "Ctrl-Z run"
-[ "$(cat "$work/run/status")" = 0 ] || fail "Ctrl-Z run: status $(cat "$work/run/status")"
+# (ThreadSanitizer's own signal handling does not stop the process on a SIGTSTP it raises.)
+case "${EKONOMIK_INSTRUMENTED:-}" in
+  *thread*) echo "SKIP: Ctrl-Z under ThreadSanitizer" ;;
+  *)
+    start
+    keys i
+    wait_for "Введите Сырье" "Ctrl-Z run"
+    type_figures 1000 5
+    keys C-z
+    wait_for "Stopped" "Ctrl-Z run"
+    keys "stty -g > stopped" Enter
+    sleep 0.3
+    cmp -s "$work/run/before" "$work/run/stopped" || fail "Ctrl-Z run: the terminal was not restored"
+    keys "clear" Enter
+    for _ in $(seq 50); do screen | grep -qF "январь: 5" || break; sleep 0.1; done
+    keys "fg" Enter
+    wait_for "январь: 5" "Ctrl-Z run: repaint"
+    type_figures "${FIGURES[@]:2}"
+    finished "Ctrl-Z run"
+    [ "$(cat "$work/run/status")" = 0 ] || fail "Ctrl-Z run: status $(cat "$work/run/status")"
+    ;;
+esac
 
 # --- Figures from a file with the screen on the terminal: each line shown as if typed.
 printf '%s\n' i "${FIGURES[@]:0:26}" "3,6" >"$work/figures"
