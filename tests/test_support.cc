@@ -81,32 +81,31 @@ void EnterFigures(const Figures& f) {
 }
 
 Figures CalculationExample() {
-  Figures f;
-  f.raw_materials = "100";
-  f.waste[0] = f.waste[1] = "2";
-  f.waste[4] = "5";
-  f.purchased = "50";
-  f.wages = "40";
-  f.prep = "10";
-  f.fixed_assets = "1200";
-  f.equipment_in[0] = "120";  // March
-  f.equipment_out[0] = "60";  // February
-  f.overhead_rate = "150";
-  return f;
+  return Figures{
+      .raw_materials = "100",
+      .waste = {"2", "2", "0", "0", "5", "0", "0", "0", "0", "0", "0", "0"},
+      .purchased = "50",
+      .wages = "40",
+      .prep = "10",
+      .fixed_assets = "1200",
+      .equipment_in = {"120", "0", "0", "0"},        // March
+      .equipment_out = {"60", "0", "0", "0", "0"},  // February
+      .overhead_rate = "150",
+  };
 }
 
 Figures ReportExample() {
-  Figures f;
-  f.raw_materials = "1000";
-  f.waste[0] = "5";
-  f.purchased = "200";
-  f.wages = "400";
-  f.prep = "50";
-  f.fixed_assets = "10000";
-  f.equipment_in = {"120", "60", "0", "24"};
-  f.equipment_out = {"12", "0", "36", "0", "48"};
-  f.overhead_rate = "100";
-  return f;
+  return Figures{
+      .raw_materials = "1000",
+      .waste = {"5", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+      .purchased = "200",
+      .wages = "400",
+      .prep = "50",
+      .fixed_assets = "10000",
+      .equipment_in = {"120", "60", "0", "24"},
+      .equipment_out = {"12", "0", "36", "0", "48"},
+      .overhead_rate = "100",
+  };
 }
 
 }  // namespace testing_support

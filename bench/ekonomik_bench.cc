@@ -1,0 +1,115 @@
+// Benchmarks of the system's operations on the figures of a real run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calc/compute_indicators.h"
+#include "calc/indicator_set.h"
+#include "chart/canvas.h"
+#include "chart/draw_chart.h"
+#include "chart/save_bitmap.h"
+#include "html/convert_report_line.h"
+#include "html/export_html.h"
+#include "platform/files.h"
+#include "report/formula_report.h"
+#include "report/number_text.h"
+#include "tests/figures.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using testing_support::ReadWholeFile;
+
+// The report example's figures, calculated; resource files of the right sizes in the scratch
+// folder, which is the working directory and HOME.
+class Fixture {
+ public:
+  Fixture() {
+    setenv("HOME", folder_.path().c_str(), 1);
+    testing_support::EnterFigures(testing_support::ReportExample());
+    calc::ComputeIndicators();
+    calc::IndicatorSet.PageWidth = 95;
+    chart::Font.fill(0x3C);
+    chart::BmpHeader.fill(0);
+  }
+
+ private:
+  testing_support::ScratchFolder folder_;
+};
+
+Fixture& Prepared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+std::vector<std::string> ReportLines() {
+  Prepared();
+  report::WriteFormulaReport();
+  const std::string bytes = ReadWholeFile("Exit.txt");
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+void BM_NumberText(benchmark::State& state) {
+  const long double values[] = {0, 1025, 973.75L, -0.42L, 10059, 0.036000000000001364L, 1.5e36L};
+  for (auto _ : state)
+    for (long double v : values) benchmark::DoNotOptimize(report::NumberText(v, 1, 3));
+  state.SetItemsProcessed(state.iterations() * 7);
+}
+BENCHMARK(BM_NumberText);
+
+void BM_ConvertReportLine(benchmark::State& state) {
+  const std::vector<std::string> lines = ReportLines();
+  for (auto _ : state)
+    for (const std::string& line : lines) benchmark::DoNotOptimize(html::ConvertReportLine(line, 95));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(lines.size()));
+}
+BENCHMARK(BM_ConvertReportLine);
+
+void BM_ComputeIndicators(benchmark::State& state) {
+  Prepared();
+  for (auto _ : state) calc::ComputeIndicators();
+}
+BENCHMARK(BM_ComputeIndicators);
+
+void BM_WriteFormulaReport(benchmark::State& state) {
+  Prepared();
+  for (auto _ : state) report::WriteFormulaReport();
+}
+BENCHMARK(BM_WriteFormulaReport);
+
+void BM_DrawChartAndSaveBitmap(benchmark::State& state) {
+  Prepared();
+  const std::string Time = "\x82\xE0\xA5\xAC\xEF";  // "Время" in cp866
+  for (auto _ : state) {
+    chart::DrawChart(calc::IndicatorSet.FullCost, Time, "title", false);
+    chart::SaveBitmap("spol.bmp");
+  }
+}
+BENCHMARK(BM_DrawChartAndSaveBitmap);
+
+// Everything after the calculation: the report, the page and the four charts.
+void BM_OutputStage(benchmark::State& state) {
+  Prepared();
+  const auto& s = calc::IndicatorSet;
+  const calc::MonthlySeries* series[] = {&s.FullCost, &s.GrossProfit, &s.Revenue, &s.Profitability};
+  const char* files[] = {"/spol.bmp", "/pv.bmp", "/vr.bmp", "/rp.bmp"};
+  for (auto _ : state) {
+    report::WriteFormulaReport();
+    html::ExportHtml();
+    for (int i = 0; i < 4; ++i) {
+      chart::DrawChart(*series[i], "t", "t", i == 3);
+      chart::SaveBitmap(html::OutputDirectory() + files[i]);
+    }
+  }
+}
+BENCHMARK(BM_OutputStage);
+
+}  // namespace
+
+BENCHMARK_MAIN();
