@@ -66,7 +66,8 @@ BENCHMARK(BM_NumberText);
 void BM_ConvertReportLine(benchmark::State& state) {
   const std::vector<std::string> lines = ReportLines();
   for (auto _ : state)
-    for (const std::string& line : lines) benchmark::DoNotOptimize(html::ConvertReportLine(line, 95));
+    for (const std::string& line : lines)
+      benchmark::DoNotOptimize(html::ConvertReportLine(line, 95));
   state.SetItemsProcessed(state.iterations() * static_cast<long>(lines.size()));
 }
 BENCHMARK(BM_ConvertReportLine);

@@ -1,5 +1,6 @@
 #include "chart/save_bitmap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "chart/canvas.h"
@@ -10,13 +11,14 @@ namespace chart {
 std::array<std::uint8_t, 62> BmpHeader;
 
 void SaveBitmap(std::string_view path) {
-  constexpr int kRowPadding = 3;
-  std::string picture(BmpHeader.begin(), BmpHeader.end());
-  picture.reserve(BmpHeader.size() + (kByteColumns + kRowPadding) * kCanvasHeight);
-  for (int r = 0; r < kCanvasHeight; ++r) {
-    for (int c = 0; c < kByteColumns; ++c)
-      picture.push_back(static_cast<char>(Canvas[static_cast<std::size_t>(300 * c + r)]));
-    picture.append(kRowPadding, '\0');
+  constexpr std::size_t kRowBytes = kByteColumns + 3;  // three zero bytes end each row
+  // The picture in memory first, then written in one forward pass.
+  std::string picture(BmpHeader.size() + kRowBytes * kCanvasHeight, '\0');
+  std::copy(BmpHeader.begin(), BmpHeader.end(), picture.begin());
+  for (std::size_t r = 0; r < kCanvasHeight; ++r) {
+    char* row = picture.data() + BmpHeader.size() + kRowBytes * r;
+    for (std::size_t c = 0; c < kByteColumns; ++c)
+      row[c] = static_cast<char>(Canvas[kCanvasHeight * c + r]);
   }
   platform::File file;
   platform::CreateForWriting(file, path);

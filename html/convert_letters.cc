@@ -1,5 +1,7 @@
 #include "html/convert_letters.h"
 
+#include <array>
+
 #include "platform/codepage.h"
 
 namespace html {
@@ -12,11 +14,28 @@ const std::string_view WinLetters =
     "\xC9\xD6\xD3\xCA\xC5\xCD\xC3\xD8\xD9\xC7\xD5\xDA\xD4\xDB\xC2\xC0"
     "\xCF\xD0\xCE\xCB\xC4\xC6\xDD\xDF\xD7\xD1\xCC\xC8\xD2\xDC\xC1\xDE";
 
+namespace {
+
+// Each code's result of the search through the 64 entries, worked out once: the first entry
+// equal to the code, or the code itself when none is.
+const std::array<char, 256>& LetterTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      const std::size_t k = DosLetters.find(static_cast<char>(c));
+      t[static_cast<std::size_t>(c)] =
+          k == std::string_view::npos ? static_cast<char>(c) : WinLetters[k];
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 void ConvertLettersInPlace(std::string& text) {
-  for (char& c : text) {
-    const std::size_t k = DosLetters.find(c);
-    if (k != std::string_view::npos) c = WinLetters[k];
-  }
+  const std::array<char, 256>& table = LetterTable();
+  for (char& c : text) c = table[static_cast<unsigned char>(c)];
 }
 
 std::string ConvertLetters(std::string_view text) {

@@ -104,13 +104,14 @@ void ReadTextLine(File& file, std::string& line, std::size_t max_length) {
   line.clear();
   bool cut = false;
   while (!AtEnd(file)) {
-    const char c = file.buffer[file.read_pos++];
-    if (c == '\n') break;
-    if (line.size() < max_length) {
-      line.push_back(c);
-    } else {
-      cut = true;
-    }
+    const std::string_view rest = std::string_view(file.buffer).substr(file.read_pos);
+    const std::size_t end = rest.find('\n');
+    const std::string_view piece = rest.substr(0, end);
+    const std::size_t room = max_length - line.size();
+    if (piece.size() > room) cut = true;
+    line.append(piece.substr(0, room));
+    file.read_pos += end == std::string_view::npos ? rest.size() : end + 1;
+    if (end != std::string_view::npos) break;
   }
   // A CR belongs to the line end unless the line was cut before it.
   if (!cut && !line.empty() && line.back() == '\r') line.pop_back();

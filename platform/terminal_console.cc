@@ -97,6 +97,8 @@ void TerminalConsole::AppendCell(std::string& out, const Cell& cell) {
 
 bool TerminalConsole::Flush() {
   if (!raw_) return true;  // the terminal is the shell's now
+  // A few unchanged cells between two changed ones are sent again: cheaper than moving there.
+  constexpr int kLongestGapSentAgain = 4;
   std::string out;
   for (int row = 1; row <= kScreenRows; ++row) {
     int next_column = 0;  // where the terminal's cursor stands after the last cell sent
@@ -104,7 +106,11 @@ bool TerminalConsole::Flush() {
       const Cell& cell = screen_.At(row, column);
       Cell& shown = front_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
       if (cell == shown) continue;
-      if (column != next_column) AppendCursorTo(out, row, column);
+      if (next_column > 0 && column > next_column && column - next_column <= kLongestGapSentAgain) {
+        for (int gap = next_column; gap < column; ++gap) AppendCell(out, screen_.At(row, gap));
+      } else if (column != next_column) {
+        AppendCursorTo(out, row, column);
+      }
       AppendCell(out, cell);
       shown = cell;
       // After the last column the terminal waits to wrap; the next cell is placed anew.

@@ -135,6 +135,13 @@ TEST_F(TerminalConsoleTest, EchoOfOneCharacterIsNoRepaint) {
   Drain();
   console_->Write("7");
   EXPECT_EQ(Drain(), "\x1b[2;2H7\x1b[2;3H");
+  // A short run of unchanged cells is sent again rather than jumped over; a long one is jumped.
+  console_->Write(" 8");
+  EXPECT_EQ(Drain(), "\x1b[2;4H8\x1b[2;5H");
+  console_->Write("9    0");  // a gap of four
+  EXPECT_EQ(Drain(), "\x1b[2;5H9    0\x1b[2;11H");
+  console_->Write("1     2");  // a gap of five
+  EXPECT_EQ(Drain(), "\x1b[2;11H1\x1b[2;17H2\x1b[2;18H");
 }
 
 TEST_F(TerminalConsoleTest, RestoreIsSafeTwiceAndPutsTheSettingsBack) {

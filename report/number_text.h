@@ -14,4 +14,14 @@ std::string NumberText(long double value, std::int16_t width, int decimals);
 
 std::string IntegerText(std::int32_t value, std::int16_t width);
 
+// The 18 significant digits d0..d17 of a positive value and its decimal exponent E, the 18th
+// digit rounded to nearest.
+struct Digits {
+  char d[18];
+  int exponent;
+};
+Digits SignificantDigits(long double magnitude);
+// The same, always by glibc's printf: the reference the faster way is held against.
+Digits PrintedDigits(long double magnitude);
+
 }  // namespace report

@@ -17,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int decimals = data[10] % 21;
   const auto width = static_cast<std::int16_t>(static_cast<int>(data[11] % 80) - 10);
   const std::string text = report::NumberText(value, width, decimals);
+  if (value != 0) {
+    const report::Digits fast = report::SignificantDigits(std::fabs(value));
+    const report::Digits slow = report::PrintedDigits(std::fabs(value));
+    if (std::memcmp(fast.d, slow.d, 18) != 0 || fast.exponent != slow.exponent) std::abort();
+  }
 
   std::size_t first = text.find_first_not_of(' ');
   if (text.size() < static_cast<std::size_t>(std::max<int>(width, 0))) std::abort();

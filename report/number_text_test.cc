@@ -56,6 +56,41 @@ TEST(NumberTextTest, FixedAndExponentForms) {
   }
 }
 
+// The fast integer way to the 18 digits against glibc's printf, ties and powers of ten included.
+TEST(NumberTextTest, DigitsAgreeWithPrintf) {
+  const auto same = [](long double v) {
+    const Digits fast = SignificantDigits(v), slow = PrintedDigits(v);
+    return std::string(fast.d, 18) == std::string(slow.d, 18) && fast.exponent == slow.exponent;
+  };
+  const long double cases[] = {
+      1234567890123456.125L,  // an exact tie at the 19th digit: stays even
+      1234567890123456.375L,  // an exact tie: goes up to even
+      0.01L,
+      0.1L,
+      1,
+      10,
+      100,
+      1e16L,
+      9.99999999999999999e16L,
+      0.0099999999999999999L,
+      99999999999999999.5L,
+      0.036000000000001364L,
+      1025,
+      973.75L,
+      2.0L / 3,
+      1e-5L,
+      1.5e36L,
+  };
+  for (long double v : cases) EXPECT_TRUE(same(v)) << static_cast<double>(v);
+  std::uint64_t state = 88172645463325252ULL;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    const long double v =
+        std::ldexp(static_cast<long double>(state), static_cast<int>(state % 130) - 120);
+    ASSERT_TRUE(same(v)) << static_cast<double>(v);
+  }
+}
+
 TEST(NumberTextTest, WidthPadsButNeverCuts) {
   EXPECT_EQ(NumberText(1.5L, 8, 2), "    1.50");
   EXPECT_EQ(NumberText(-1.5L, 3, 2), "-1.50");

@@ -88,7 +88,7 @@ Figures CalculationExample() {
       .wages = "40",
       .prep = "10",
       .fixed_assets = "1200",
-      .equipment_in = {"120", "0", "0", "0"},        // March
+      .equipment_in = {"120", "0", "0", "0"},       // March
       .equipment_out = {"60", "0", "0", "0", "0"},  // February
       .overhead_rate = "150",
   };
