@@ -2,21 +2,13 @@
 # Opens the page of a real run in headless Chromium from file:// and reads back what the browser
 # made of it: the character set it guessed, the text, and the four pictures.
 set -u
-program="$1"
-build="$2"
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-failures=0
+. "$(dirname "$0")/common.sh" "$@"
 
 browser=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$browser" ] || { echo "FAIL: no chromium on PATH"; exit 1; }
 
-mkdir -p "$work/run/home"
-cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
-{ echo i; echo 1000; echo 5; for _ in $(seq 11); do echo 2; done
-  printf '%s\n' 200 400 50 10000 120 60 0 24 12 0 36 0 48 150; } >"$work/in"
+make_run_dir "$work/run"
+example_figures >"$work/in"
 (cd "$work/run" && HOME="$work/run/home" "$program" <"$work/in" >/dev/null) || fail "the run failed"
 page_dir="$work/run/home/Documents/Экономик"
 
@@ -48,5 +40,4 @@ for text in "Расчет экономических показателей пр
   grep -qF -- "$text" "$work/dom" || fail "the page does not read \"$text\""
 done
 
-[ "$failures" -eq 0 ] && echo "browser test passed"
-exit "$failures"
+finish "browser test passed"

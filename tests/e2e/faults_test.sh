@@ -2,15 +2,8 @@
 # Every error code of the run from a real cause, with the built program in stream form: the exit
 # status, the error line, and what the run leaves on disk.
 set -u
-program="$1"
-build="$2"
-export LC_ALL=C.UTF-8
-failures=0
-work=$(mktemp -d)
-chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-skip() { echo "SKIP: $*"; }
+. "$(dirname "$0")/common.sh" "$@"
+chmod 755 "$work"  # the runs as another user must reach their working directory
 
 run_dir="$work/run"
 home="$run_dir/home"
@@ -18,8 +11,7 @@ out_dir="$home/Documents/Экономик"
 { printf 'i\n'; seq 27; } >"$work/in.ok"
 
 fresh() {
-  rm -rf "$run_dir" && mkdir -p "$home"
-  cp "$build/8x8.fnt" "$build/hd.dat" "$run_dir/"
+  make_run_dir "$run_dir"
   chmod -R a+rX "$run_dir"
 }
 
@@ -166,5 +158,4 @@ else
   skip "permission faults need root to run the program as another user"
 fi
 
-[ "$failures" -eq 0 ] && echo "all fault tests passed"
-exit "$failures"
+finish "all fault tests passed"

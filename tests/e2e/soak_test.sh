@@ -2,17 +2,8 @@
 # A soak of random but valid figure sets: negative, zero, huge, tiny, shares above 100 per cent.
 # Each run ends with 0 or 205; each normal run leaves the whole page, four pictures, no Exit.txt.
 set -u
-program="$1"
-build="$2"
+. "$(dirname "$0")/common.sh" "$@"
 runs="${3:-300}"
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  failures=$((failures + 1))
-  [ "$failures" -le 20 ] && echo "FAIL: $*"
-}
 
 python3 - "$work" "$runs" <<'PY'
 import random, sys
@@ -31,8 +22,7 @@ for i in range(runs):
         f.write("\n".join(figure() for _ in range(27)) + "\n")
 PY
 
-mkdir -p "$work/run"
-cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
+make_run_dir "$work/run"
 ok=0
 for i in $(seq 0 $((runs - 1))); do
   rm -rf "$work/run/home" "$work/run/Exit.txt" && mkdir "$work/run/home"

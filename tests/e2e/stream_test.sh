@@ -1,19 +1,9 @@
 #!/bin/bash
 # Runs the built program as a user would, figures piped in, and checks what it prints and leaves.
 set -u
-program="$1"
-build="$2"
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.sh" "$@"
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# A fresh working directory with both resource files and a HOME of its own.
-fresh() {
-  rm -rf "$work/run" && mkdir -p "$work/run/home"
-  cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
-}
+fresh() { make_run_dir "$work/run"; }
 
 run() {  # run INPUT-FILE; sets status, out, err
   (cd "$work/run" && HOME="$work/run/home" "$program" <"$1" >"$work/out" 2>"$work/err")
@@ -108,5 +98,4 @@ expect_status 100 "empty input"
 "$program" --bogus 2>/dev/null
 [ $? -eq 2 ] || fail "unknown argument"
 
-[ "$failures" -eq 0 ] && echo "all stream tests passed"
-exit "$failures"
+finish "all stream tests passed"

@@ -1,17 +1,11 @@
 #!/bin/bash
 # Drives the real program in an 80x25 tmux pane as a user would and reads the screen back.
 set -u
-program="$1"
-build="$2"
-export LC_ALL=C.UTF-8
-failures=0
-work=$(mktemp -d)
+. "$(dirname "$0")/common.sh" "$@"
 runs=0
 socket="ekonomik-test-$$-0"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+on_exit='tmux_ kill-server 2>/dev/null'
 screen() { tmux_ capture-pane -p -t s; }
 screen_colours() { tmux_ capture-pane -p -e -t s; }
 row() { screen | sed -n "${1}p"; }
@@ -32,8 +26,7 @@ wait_for() {
 # keeps the terminal settings before and after, and the exit status.
 start() {  # start [COLUMNSxROWS] [REDIRECTION] [TEXT TO WAIT FOR]
   local size="${1:-80x25}" input="${2:-}" first="${3:-Ie (i)}"
-  rm -rf "$work/run" && mkdir -p "$work/run/home"
-  cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
+  make_run_dir "$work/run"
   # The trap keeps the wrapper going when Ctrl-C ends the program; the program itself starts
   # with the default action, as from any shell.
   cat >"$work/run/go.sh" <<SH
@@ -58,7 +51,7 @@ finished() {  # waits for the status file
 }
 
 type_figures() { for f in "$@"; do keys "$f" Enter; done; }
-FIGURES=(1000 5 2 2 2 2 2 2 2 2 2 2 2 200 400 50 10000 120 60 0 24 12 0 36 0 48 150)
+mapfile -t FIGURES < <(example_figures | tail -n +2)
 
 # --- A whole run: question, window, banner, scrolling, farewell.
 start
@@ -213,5 +206,4 @@ finished "small terminal"
 [ "$(cat "$work/run/status")" = 0 ] || fail "small terminal: status $(cat "$work/run/status")"
 cmp -s "$work/run/before" "$work/run/after" || fail "small terminal: stty -g changed"
 
-[ "$failures" -eq 0 ] && echo "all tmux tests passed"
-exit "$failures"
+finish "all tmux tests passed"

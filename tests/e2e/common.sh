@@ -1,0 +1,32 @@
+# Shared by the end-to-end tests, sourced as: . "$(dirname "$0")/common.sh" PROGRAM BUILD
+program="$1"
+build="$2"
+export LC_ALL=C.UTF-8
+failures=0
+work=$(mktemp -d)
+on_exit=":"  # a test adds its own clean-up here
+trap 'eval "$on_exit"; rm -rf "$work"' EXIT
+
+fail() {
+  failures=$((failures + 1))
+  [ "$failures" -le 20 ] && echo "FAIL: $*"
+  return 0
+}
+skip() { echo "SKIP: $*"; }
+
+# A fresh working directory with both resource files and an empty HOME of its own in "home".
+make_run_dir() {
+  rm -rf "$1" && mkdir -p "$1/home"
+  cp "$build/8x8.fnt" "$build/hd.dat" "$1/"
+}
+
+# The browser answer "i", then the 27 figures of the formula report's example.
+example_figures() {
+  printf '%s\n' i 1000 5 2 2 2 2 2 2 2 2 2 2 2 200 400 50 10000 120 60 0 24 12 0 36 0 48 150
+}
+
+# Ends the test: the message when nothing failed, the number of failures as status.
+finish() {
+  [ "$failures" -eq 0 ] && echo "$1"
+  exit "$failures"
+}
