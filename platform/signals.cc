@@ -78,7 +78,10 @@ void OnCrash(int signal_number) {
 }  // namespace
 
 void HandleSignals() {
-  const sigset_t set = HandledSet();
+  sigset_t set = HandledSet();
+  // Blocked, SIGTTOU lets the terminal be put back even when the shell has already taken it
+  // (the stop of a wrapper script can reach the shell before this program's own stop).
+  sigaddset(&set, SIGTTOU);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread(WaitForSignals).detach();
   struct sigaction crash {};

@@ -266,7 +266,8 @@ void TerminalConsole::Suspend() {
 
 void TerminalConsole::Resume() {
   std::lock_guard lock(mutex_);
-  if (!suspended_) return;
+  // Continued in the background (bg): the terminal stays the shell's until a later continue.
+  if (!suspended_ || tcgetpgrp(out_fd_) != getpgrp()) return;
   suspended_ = false;
   StartLocked();  // raw mode again, the terminal cleared and every cell sent anew
 }

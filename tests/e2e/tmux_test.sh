@@ -25,7 +25,7 @@ wait_for() {
 # A shell in a fresh 80x25 pane, in a working directory with both resource files. The wrapper
 # keeps the terminal settings before and after, and the exit status.
 start() {  # start [COLUMNSxROWS] [REDIRECTION] [TEXT TO WAIT FOR]
-  local size="${1:-80x25}" input="${2:-}" first="${3:-Ie (i)}"
+  local size="${1:-80x25}" input="${2:-}" first="${3-Ie (i)}"
   make_run_dir "$work/run"
   # The trap keeps the wrapper going when Ctrl-C ends the program; the program itself starts
   # with the default action, as from any shell.
@@ -41,7 +41,7 @@ SH
     "env PS1='\$ ' bash --norc --noprofile"
   sleep 0.3
   keys "clear; bash go.sh" Enter
-  wait_for "$first" "start"
+  if [ -n "$first" ]; then wait_for "$first" "start"; else sleep 0.5; fi
 }
 
 finished() {  # waits for the status file
@@ -205,5 +205,19 @@ type_figures "${FIGURES[@]}"
 finished "small terminal"
 [ "$(cat "$work/run/status")" = 0 ] || fail "small terminal: status $(cat "$work/run/status")"
 cmp -s "$work/run/before" "$work/run/after" || fail "small terminal: stty -g changed"
+
+# --- Output to a file, keyboard on the terminal: the key without Enter, the lines with the
+# terminal's own echo, the text in the file.
+start 80x25 "> $work/run/log" ""
+keys i
+sleep 0.3
+type_figures "${FIGURES[@]}"
+finished "output to a file"
+[ "$(cat "$work/run/status")" = 0 ] || fail "output to a file: status $(cat "$work/run/status")"
+grep -qF "Введите Сырье и материалы (в fdd)" "$work/run/log" || fail "output to a file: no prompts"
+grep -qF "Приятного апетита. Бай!!!" "$work/run/log" || fail "output to a file: no farewell"
+grep -q $'\e' "$work/run/log" && fail "output to a file: escape sequences in the file"
+screen | grep -qF "10000" || fail "output to a file: the typed figures were not echoed"
+cmp -s "$work/run/before" "$work/run/after" || fail "output to a file: stty -g changed"
 
 finish "all tmux tests passed"
