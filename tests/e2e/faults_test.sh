@@ -91,10 +91,10 @@ for p in vr rp; do [ -e "$out_dir/$p.bmp" ] && fail "pv.bmp full: $p.bmp written
 tail -c 9 "$out_dir/index.html" | grep -q '</html>' || fail "pv.bmp full: index.html not complete"
 
 # --- Signals while the page is being written: the run ends with 128 + signal, the report stays
-# complete, no picture is written. index.html is a FIFO, so writing it waits for a reader.
-# (A background job of a script starts with SIGINT ignored, and so it stays: INT is tried in the
-# tmux test, from a terminal.)
-for signal in TERM:143 HUP:129; do
+# complete, no picture is written. index.html is a FIFO, so writing it waits for a reader. (Job
+# control on: a background job of a script would otherwise start with SIGINT ignored.)
+set -m
+for signal in INT:130 TERM:143 HUP:129; do
   fresh; mkdir -p "$out_dir"; mkfifo "$out_dir/index.html"
   (cd "$run_dir" && HOME="$home" exec "$program" <"$work/in.ok" >/dev/null 2>&1) &
   pid=$!
@@ -107,6 +107,7 @@ for signal in TERM:143 HUP:129; do
   complete_report "SIG${signal%:*} while writing the page"
   no_pictures "SIG${signal%:*} while writing the page"
 done
+set +m
 
 # A program started with SIGHUP ignored (nohup) keeps ignoring it.
 fresh; mkdir -p "$out_dir"; mkfifo "$out_dir/index.html"
