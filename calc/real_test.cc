@@ -34,6 +34,7 @@ TEST(RealTest, StoreRoundsToFortyBits) {
       {"3e38", 3e38L, false, 0},
       {"smallest Real", kSmallestReal, true, kSmallestReal},
       {"below the smallest", std::ldexp(1.0L, -129), true, 0},
+      {"a hair below the smallest", std::ldexp(1.0L - std::ldexp(1.0L, -50), -128), true, 0},
       {"1e-40", 1e-40L, true, 0},
       {"infinity", std::numeric_limits<long double>::infinity(), false, 0},
       {"not a number", std::numeric_limits<long double>::quiet_NaN(), false, 0},
