@@ -31,6 +31,7 @@ start() {  # start [COLUMNSxROWS] [REDIRECTION] [TEXT TO WAIT FOR]
   # with the default action, as from any shell.
   cat >"$work/run/go.sh" <<SH
 trap : INT
+echo \$\$ > wrapper.pid
 stty -g > before; HOME="$work/run/home" "$program" $input; echo \$? > status; stty -g > after
 SH
   # A server of its own for every run, so that no run meets the end of the one before.
@@ -49,6 +50,9 @@ finished() {  # waits for the status file
   fail "$1: the program did not end"
   return 1
 }
+
+# The program of this pane: the child of its wrapper script, whatever else runs on the machine.
+program_pid() { pgrep -P "$(cat "$work/run/wrapper.pid")" -f "$program"; }
 
 type_figures() { for f in "$@"; do keys "$f" Enter; done; }
 mapfile -t FIGURES < <(example_figures | tail -n +2)
@@ -80,7 +84,7 @@ moved=$(((after - before + 240) % 240))
 [ "$moved" -ge 8 ] && [ "$moved" -le 10 ] || fail "banner: moved $moved positions in a second"
 
 # The program uses next to no CPU while it waits for a figure.
-pid=$(pgrep -n -f "$program")
+pid=$(program_pid)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 c0=$(cpu)
 sleep 5
@@ -138,7 +142,7 @@ for signal in TERM:143 HUP:129; do
   wait_for "Введите Сырье" "SIG${signal%:*} run"
   type_figures 1000 5
   wait_for "февраль:" "SIG${signal%:*} run"
-  kill -s "${signal%:*}" "$(pgrep -n -f "$program")"
+  kill -s "${signal%:*}" "$(program_pid)"
   finished "SIG${signal%:*} run"
   [ "$(cat "$work/run/status")" = "${signal#*:}" ] ||
     fail "SIG${signal%:*} run: status $(cat "$work/run/status")"
