@@ -11,34 +11,30 @@ void CutToShortString(std::string& text) {
   if (text.size() > kShortString) text.resize(kShortString);
 }
 
-// The line as its left side (up to and including the first "=") and right side (the rest).
-struct Sides {
-  std::string left, right;
-  std::string Whole() const { return left + right; }
-};
-
-Sides Split(const std::string& line) {
+// Where the right side begins: after the first "=", or at the start of a line without one.
+// The left side, up to and including that "=", is left alone by steps 1, 2 and 4.
+std::size_t RightSide(const std::string& line) {
   const std::size_t equals = line.find('=');
-  if (equals == std::string::npos) return {"", line};
-  return {line.substr(0, equals + 1), line.substr(equals + 1)};
+  return equals == std::string::npos ? 0 : equals + 1;
 }
 
 // Step 1: points become commas until the dot of a formula number or a final full stop.
-void DecimalCommas(std::string& right) {
-  for (std::size_t i = right.find('.'); i != std::string::npos; i = right.find('.', i + 1)) {
-    const bool formula_number = i + 2 < right.size() && right[i + 2] == ')';
-    if (formula_number || i + 1 == right.size()) return;
-    right[i] = ',';
+void DecimalCommas(std::string& line) {
+  for (std::size_t i = line.find('.', RightSide(line)); i != std::string::npos;
+       i = line.find('.', i + 1)) {
+    const bool formula_number = i + 2 < line.size() && line[i + 2] == ')';
+    if (formula_number || i + 1 == line.size()) return;
+    line[i] = ',';
   }
 }
 
 // Step 2: a zero value disappears where it starts what is left to scan or follows "+" or "=".
-void DeleteZeroValues(std::string& right) {
+void DeleteZeroValues(std::string& line) {
   static constexpr std::string_view kZero = "0,000";
-  std::size_t from = 0;
-  for (std::size_t p; (p = right.find(kZero, from)) != std::string::npos;) {
-    if (p == from || right[p - 1] == '+' || right[p - 1] == '=') {
-      right.erase(p, kZero.size());
+  std::size_t from = RightSide(line);
+  for (std::size_t p; (p = line.find(kZero, from)) != std::string::npos;) {
+    if (p == from || line[p - 1] == '+' || line[p - 1] == '=') {
+      line.erase(p, kZero.size());
       from = p;
     } else {
       from = p + kZero.size();
@@ -59,30 +55,26 @@ void TidySigns(std::string& line) {
   ApplySignRule(line, "+=", 0);
 }
 
-// Step 4, one pass: a "0" before follower (0 for the line's end) that is the second or third
-// decimal digit goes. Positions count in the whole line, whose left side holds no comma.
-void TrimZerosBefore(Sides& sides, char follower) {
-  std::string& right = sides.right;
-  const std::size_t offset = sides.left.size();
-  const auto is_comma = [&](std::size_t i, std::size_t back) {
-    const std::size_t at = offset + i;
-    if (at < back) return false;  // before the start of the line
-    const std::size_t j = at - back;
-    return (j < offset ? sides.left[j] : right[j - offset]) == ',';
+// Step 4, one pass: a "0" of the right side before follower ('\0' for the line's end) goes when
+// it is the second or third digit after a decimal comma. Before the line's start is no comma.
+void TrimZerosBefore(std::string& line, char follower) {
+  const auto comma_before = [&](std::size_t zero, std::size_t back) {
+    return zero >= back && line[zero - back] == ',';
   };
-  std::size_t from = 0;
+  const std::size_t right = RightSide(line);
+  std::size_t from = right;
   for (;;) {
     std::size_t zero;
     if (follower == '\0') {
-      if (right.empty() || right.back() != '0') return;
-      zero = right.size() - 1;
+      if (line.size() <= right || line.back() != '0') return;
+      zero = line.size() - 1;
     } else {
       const char pattern[] = {'0', follower};
-      zero = right.find(std::string_view(pattern, 2), from);
+      zero = line.find(std::string_view(pattern, 2), from);
       if (zero == std::string::npos) return;
     }
-    if (is_comma(zero, 3) || is_comma(zero, 2)) {
-      right.erase(zero, 1);  // and search again from where this search began
+    if (comma_before(zero, 3) || comma_before(zero, 2)) {
+      line.erase(zero, 1);  // and search again from where this search began
     } else if (follower == '\0') {
       return;
     } else {
@@ -91,19 +83,19 @@ void TrimZerosBefore(Sides& sides, char follower) {
   }
 }
 
-void TrimTrailingZeros(Sides& sides) {
+void TrimTrailingZeros(std::string& line) {
   for (char follower : {'+', '|', '\0', ')', '%', '*', '-', '/', '\t', '='})
-    TrimZerosBefore(sides, follower);
+    TrimZerosBefore(line, follower);
 }
 
 // Step 5: "expression=result" where the result holds the expression keeps the result only.
 void DropExpressionEqualToResult(std::string& line) {
-  const Sides sides = Split(line);
-  const std::size_t equals = sides.right.find('=');
-  if (equals == std::string::npos || equals == 0) return;
-  const std::string expression = sides.right.substr(0, equals);
-  const std::string result = sides.right.substr(equals + 1);
-  if (result.find(expression) != std::string::npos) line = sides.left + result;
+  const std::size_t right = RightSide(line);
+  const std::size_t equals = line.find('=', right);
+  if (equals == std::string::npos || equals == right) return;
+  const std::string_view expression = std::string_view(line).substr(right, equals - right);
+  if (std::string_view(line).substr(equals + 1).find(expression) != std::string_view::npos)
+    line.erase(right, equals + 1 - right);
 }
 
 // Step 6: spaces before the tab up to page_width characters, then the tab goes.
@@ -133,15 +125,10 @@ void AlignFormulaNumber(std::string& line, std::size_t page_width) {
 std::optional<std::string> ConvertReportLine(std::string_view report_line, int page_width) {
   const std::size_t width = static_cast<std::size_t>(page_width);
   std::string line(report_line.substr(0, kShortString));
-
-  Sides sides = Split(line);
-  DecimalCommas(sides.right);
-  DeleteZeroValues(sides.right);
-  line = sides.Whole();
+  DecimalCommas(line);
+  DeleteZeroValues(line);
   TidySigns(line);
-  sides = Split(line);
-  TrimTrailingZeros(sides);
-  line = sides.Whole();
+  TrimTrailingZeros(line);
   DropExpressionEqualToResult(line);
   PadToPageWidth(line, width);
   AlignFormulaNumber(line, width);
