@@ -8,15 +8,17 @@
 
 namespace app {
 
-const std::string_view BannerText =
+namespace {
+
+constexpr std::string_view kBannerText =
     "Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Если тебе понравилась "
     "эта прога можешь ее себе купить (дай Зыну бабок). Если надо будет еще где помочь, то я спец "
     "по девушкам :)!!! Не злоупотребляй добром делай все сам. "_cp866;
-static_assert(
-    "Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Если тебе "
-    "понравилась эта прога можешь ее себе купить (дай Зыну бабок). Если надо будет еще "
-    "где помочь, то я спец по девушкам :)!!! Не злоупотребляй добром делай все сам. "_cp866
-        .size() == 240);
+static_assert(kBannerText.size() == 240 && kBannerText.back() == ' ');
+
+}  // namespace
+
+const std::string_view BannerText = kBannerText;
 
 std::uint8_t BannerPos = 0;
 std::uint8_t BannerTick = 0;

@@ -8,10 +8,6 @@
 namespace calc {
 namespace {
 
-// Weights of the inner pass of (7.1): a(k) = 12 - k but a(12) = 1; b(k) = k - 1 but b(1) = 1.
-long double CommissionWeight(int k) { return k == 12 ? 1 : 12 - k; }
-long double RetirementWeight(int k) { return k == 1 ? 1 : k - 1; }
-
 // Every store rounds to a Real; the formula number and month name the place of an overflow.
 void Put(Real& target, long double value, const char* formula) {
   if (const std::optional<Real> rounded = RoundToReal(value)) {
@@ -115,6 +111,9 @@ void ComputeProfitability(int m) {
 }
 
 }  // namespace
+
+long double CommissionWeight(int k) { return k == 12 ? 1 : 12 - k; }
+long double RetirementWeight(int k) { return k == 1 ? 1 : k - 1; }
 
 void ComputeIndicators() {
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {

@@ -7,4 +7,9 @@ namespace calc {
 // is an error stop with code 205; a zero divisor of the profitability stores 0.
 void ComputeIndicators();
 
+// Weights of the equipment put into (a) and taken out of (b) service in month k, in (7.1) and in
+// the report's sums: a(k) = 12 - k but a(12) = 1; b(k) = k - 1 but b(1) = 1.
+long double CommissionWeight(int k);
+long double RetirementWeight(int k);
+
 }  // namespace calc

@@ -5,8 +5,6 @@
 namespace html {
 namespace {
 
-constexpr std::size_t kShortString = 255;
-
 void CutToShortString(std::string& text) {
   if (text.size() > kShortString) text.resize(kShortString);
 }

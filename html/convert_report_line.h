@@ -7,6 +7,9 @@
 
 namespace html {
 
+// A short string: at most 255 characters; a longer text is cut to its first 255.
+inline constexpr std::size_t kShortString = 255;
+
 // Decimal commas, no superfluous zeros, no zero terms, tidied signs, the formula number in column
 // page_width - 6, letters in cp1251; a month heading becomes a small heading after a carriage
 // return. No page line for a line without "=" that does not end in ".".

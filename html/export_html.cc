@@ -11,7 +11,6 @@ namespace html {
 namespace {
 
 constexpr const char* kReportName = "Exit.txt";
-constexpr std::size_t kShortString = 255;
 
 std::string DocumentsDirectory() {
   const std::string home = platform::HomeDirectory();

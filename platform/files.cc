@@ -2,8 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/codepage.h"
 #include "platform/error_stop.h"
@@ -28,6 +31,13 @@ int CommonCode(int error) {
     default:
       return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the like
   }
+}
+
+// Error codes for an errno of an operation that opens for reading, creates, or writes.
+int OpenErrorCode(int error) { return error == ENOENT ? kFileNotFound : CommonCode(error); }
+int CreateErrorCode(int error) { return CommonCode(error); }
+int WriteErrorCode(int error) {
+  return error == EACCES || error == EPERM ? kAccessDenied : kDiskWriteError;
 }
 
 [[noreturn]] void Fail(int code, std::string_view what, const File& file) {
@@ -70,12 +80,6 @@ bool FillReadBuffer(File& file) {
 }
 
 }  // namespace
-
-int OpenErrorCode(int error) { return error == ENOENT ? kFileNotFound : CommonCode(error); }
-int CreateErrorCode(int error) { return CommonCode(error); }
-int WriteErrorCode(int error) {
-  return error == EACCES || error == EPERM ? kAccessDenied : kDiskWriteError;
-}
 
 void OpenForReading(File& file, std::string_view name) {
   file = File{};
@@ -158,14 +162,6 @@ bool MakeDirectory(std::string_view name) {
   const std::string path(name);
   return mkdir(path.c_str(), 0777) == 0;
 }
-
-}  // namespace platform
-
-#include <pwd.h>
-
-#include <cstdlib>
-
-namespace platform {
 
 std::string HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;

@@ -37,15 +37,6 @@ void DeleteFile(std::string_view name);
 // Creates one directory level; the outcome is returned and the caller decides what it means.
 bool MakeDirectory(std::string_view name);
 
-// Error code for an errno of an operation that opens for reading, creates, or writes.
-int OpenErrorCode(int error);
-int CreateErrorCode(int error);
-int WriteErrorCode(int error);
-
-}  // namespace platform
-
-namespace platform {
-
 // The user's home folder: HOME from the environment, else the password database; empty when
 // neither names one.
 std::string HomeDirectory();

@@ -53,6 +53,7 @@ bool InputReader::GetLine(std::string& line) {
 }  // namespace platform
 
 #include "platform/codepage.h"
+#include "platform/console.h"
 
 namespace platform {
 namespace {
@@ -97,6 +98,21 @@ KeyPress ReadKeyPress(InputReader& in) {
   std::size_t length = 0;
   const int code = Cp866Code(DecodeUtf8(bytes, 0, length));
   return {KeyPress::kCharacter, code < 0 ? '?' : code};
+}
+
+int KeyAnswer(const KeyPress& key) {
+  if (key.kind == KeyPress::kEnded) return kInputEnded;
+  if (key.kind == KeyPress::kOther && key.code == 0) return kKeyWithoutCharacter;
+  return key.code;
+}
+
+int ReadKeyFromLine(InputReader& in) {
+  std::string line;
+  if (!in.GetLine(line)) return kInputEnded;
+  if (line.empty()) return '\r';
+  std::size_t length = 0;
+  const int code = Cp866Code(DecodeUtf8(line, 0, length));
+  return code < 0 ? kKeyWithoutCharacter : code;
 }
 
 }  // namespace platform

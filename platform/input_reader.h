@@ -37,4 +37,11 @@ struct KeyPress {
 
 KeyPress ReadKeyPress(InputReader& in);
 
+// The console's answer for a key: its cp866 code, kKeyWithoutCharacter or kInputEnded.
+int KeyAnswer(const KeyPress& key);
+
+// The key of the next line when the keyboard is a file: the line's first character (a multi-byte
+// UTF-8 character is one key, an empty line is Enter); the rest of the line is dropped.
+int ReadKeyFromLine(InputReader& in);
+
 }  // namespace platform

@@ -86,9 +86,4 @@ void Screen::CursorBack() {
   }
 }
 
-void Screen::MoveCursor(int row, int column) {
-  cursor_row_ = std::clamp(row, top_, bottom_);
-  cursor_column_ = std::clamp(column, left_, right_);
-}
-
 }  // namespace platform

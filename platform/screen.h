@@ -32,7 +32,6 @@ class Screen {
   void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute);
   // Moves the cursor one cell back, to the end of the row above at the window's left edge.
   void CursorBack();
-  void MoveCursor(int row, int column);
 
   const Cell& At(int row, int column) const {
     return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];

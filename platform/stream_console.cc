@@ -32,15 +32,7 @@ void StreamConsole::Write(std::string_view text) { WriteUtf8(Cp866ToUtf8(text));
 
 void StreamConsole::WriteLine(std::string_view text) { WriteUtf8(Cp866ToUtf8(text) + "\n"); }
 
-int StreamConsole::ReadKey() {
-  if (!echo_input_) return ReadTerminalKey();
-  std::string line;
-  if (!in_.GetLine(line)) return kInputEnded;
-  if (line.empty()) return '\r';  // an empty line answers with Enter
-  std::size_t length = 0;
-  const int code = Cp866Code(DecodeUtf8(line, 0, length));
-  return code < 0 ? kKeyWithoutCharacter : code;
-}
+int StreamConsole::ReadKey() { return echo_input_ ? ReadKeyFromLine(in_) : ReadTerminalKey(); }
 
 int StreamConsole::ReadTerminalKey() {
   // The keyboard is a terminal although the output is not: one key, read without Enter or echo.
@@ -54,9 +46,7 @@ int StreamConsole::ReadTerminalKey() {
   tcsetattr(in_.fd(), TCSAFLUSH, &raw);
   const KeyPress key = ReadKeyPress(in_);
   Restore();
-  if (key.kind == KeyPress::kEnded) return kInputEnded;
-  if (key.kind == KeyPress::kOther && key.code == 0) return kKeyWithoutCharacter;
-  return key.code;
+  return KeyAnswer(key);
 }
 
 bool StreamConsole::ReadLine(std::string& line) {

@@ -174,24 +174,7 @@ void TerminalConsole::FlushCells() {
 }
 
 int TerminalConsole::ReadKey() {
-  if (!input_is_terminal_) {
-    // Input from a file: the first character of its first line is the key.
-    std::string line;
-    if (!in_.GetLine(line)) return kInputEnded;
-    if (line.empty()) return '\r';
-    std::size_t length = 0;
-    const int code = Cp866Code(DecodeUtf8(line, 0, length));
-    return code < 0 ? kKeyWithoutCharacter : code;
-  }
-  const KeyPress key = ReadKeyPress(in_);
-  switch (key.kind) {
-    case KeyPress::kEnded:
-      return kInputEnded;
-    case KeyPress::kOther:
-      return key.code == 0 ? kKeyWithoutCharacter : key.code;
-    default:
-      return key.code;
-  }
+  return input_is_terminal_ ? KeyAnswer(ReadKeyPress(in_)) : ReadKeyFromLine(in_);
 }
 
 bool TerminalConsole::ReadLine(std::string& line) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "platform/codepage.h"
 #include "platform/error_stop.h"
@@ -48,7 +49,7 @@ void SumEquipment(const calc::MonthlySeries& series, bool commissioned) {
   StoreWorkingValue(0);
   for (s.InnerIndex = 1; s.InnerIndex <= 12; ++s.InnerIndex) {
     const int k = s.InnerIndex;
-    const long double weight = commissioned ? (k == 12 ? 1 : 12 - k) : (k == 1 ? 1 : k - 1);
+    const long double weight = commissioned ? calc::CommissionWeight(k) : calc::RetirementWeight(k);
     StoreWorkingValue(s.AssetChange + (series[k] * weight) / 12);
   }
 }

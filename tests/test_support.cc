@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "calc/indicator_set.h"
+#include "input/input_dialogue.h"
+#include "tests/figures.h"
 
 namespace testing_support {
 
@@ -58,13 +60,6 @@ void ResetIndicators() {
   calc::IndicatorSet = calc::Indicators{};
   calc::IndicatorSet.MonthNames = calc::InitialMonthNames();
 }
-
-}  // namespace testing_support
-
-#include "input/input_dialogue.h"
-#include "tests/figures.h"
-
-namespace testing_support {
 
 void EnterFigures(const Figures& f) {
   ResetIndicators();
