@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kLightGrey = 7;
 
+constexpr const char* kOutputNames[] = {"index.html", "spol.bmp", "pv.bmp", "vr.bmp", "rp.bmp"};
+
 void AskBrowser() {
   platform::ClearWindow();
   platform::Write("Ie (i) или Opera (любая другая кнопка?\?\?): "_cp866);
@@ -57,6 +59,18 @@ void SayFarewell() {
   platform::Write("Приятного апетита. Бай!!!"_cp866);
 }
 
+void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
+
+void PrepareFolders() {
+  platform::LockFolder(".");
+  html::MakeOutputDirectory();
+  platform::LockFolder(html::OutputDirectory());
+  // What lies at the names the run writes is looked at now, before any figure is typed.
+  platform::CheckReplaceable(report::kReportName);
+  for (const char* name : kOutputNames)
+    platform::CheckReplaceable(html::OutputDirectory() + "/" + name);
+}
+
 }  // namespace
 
 int PageWidthForKey(int key) {
@@ -75,7 +89,8 @@ void LoadResources() {
 }
 
 void RunProgram() {
-  platform::SetStopCleanup(RemoveBanner);
+  platform::AddStopCleanup(RemoveBannerOnStop);
+  PrepareFolders();
   AskBrowser();
   InstallBanner();
   platform::SetWindow(2, 2, platform::kScreenColumns - 1, platform::kScreenRows - 1);
@@ -83,8 +98,12 @@ void RunProgram() {
   calc::ComputeIndicators();
   LoadResources();
   report::WriteFormulaReport();
-  html::ExportHtml();
+  html::ExportHtml(report::ReportFile);
   DrawCharts();
+  // The new set replaces the old one only when all of it is written; the report goes last, so
+  // that a stop before it leaves the marker of an unfinished run.
+  platform::CommitOutputs();
+  platform::DeleteScratch(report::ReportFile);
   RemoveBanner();
   SayFarewell();
 }

@@ -1,6 +1,7 @@
 // ekonomik: the monthly economics of one production unit for a year.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/driver.h"
 #include "platform/console.h"
@@ -25,20 +26,22 @@ constexpr const char* kUsage =
     "  --help     show this text\n"
     "  --version  show the version\n";
 
+// Writes the text to standard output; a text that cannot be written is an error like any other.
+int Show(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    platform::ErrorStop(platform::kDiskWriteError, "console output");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::printf("ekonomik %s\n", EKONOMIK_VERSION);
-      return 0;
-    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Show(kUsage);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+      return Show(std::string("ekonomik ") + EKONOMIK_VERSION + "\n");
     std::fputs(kUsage, stderr);
-    return 2;
+    return platform::kUsageError;
   }
   platform::HandleSignals();
   platform::ChooseConsole();

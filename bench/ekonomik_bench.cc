@@ -48,6 +48,7 @@ std::vector<std::string> ReportLines() {
   Prepared();
   report::WriteFormulaReport();
   const std::string bytes = ReadWholeFile("Exit.txt");
+  platform::DeleteScratch(report::ReportFile);
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
        start = end + 2)
@@ -80,7 +81,10 @@ BENCHMARK(BM_ComputeIndicators);
 
 void BM_WriteFormulaReport(benchmark::State& state) {
   Prepared();
-  for (auto _ : state) report::WriteFormulaReport();
+  for (auto _ : state) {
+    report::WriteFormulaReport();
+    platform::DeleteScratch(report::ReportFile);
+  }
 }
 BENCHMARK(BM_WriteFormulaReport);
 
@@ -90,6 +94,7 @@ void BM_DrawChartAndSaveBitmap(benchmark::State& state) {
   for (auto _ : state) {
     chart::DrawChart(calc::IndicatorSet.FullCost, Time, "title", false);
     chart::SaveBitmap("spol.bmp");
+    platform::CommitOutputs();
   }
 }
 BENCHMARK(BM_DrawChartAndSaveBitmap);
@@ -102,11 +107,13 @@ void BM_OutputStage(benchmark::State& state) {
   const char* files[] = {"/spol.bmp", "/pv.bmp", "/vr.bmp", "/rp.bmp"};
   for (auto _ : state) {
     report::WriteFormulaReport();
-    html::ExportHtml();
+    html::ExportHtml(report::ReportFile);
     for (int i = 0; i < 4; ++i) {
       chart::DrawChart(*series[i], "t", "t", i == 3);
       chart::SaveBitmap(html::OutputDirectory() + files[i]);
     }
+    platform::CommitOutputs();
+    platform::DeleteScratch(report::ReportFile);
   }
 }
 BENCHMARK(BM_OutputStage);

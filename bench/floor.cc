@@ -1,7 +1,8 @@
 // The floor of a whole run: only the file work of the real program's output, with none of its
-// computing. Reads the six files of a finished run from a folder, then writes them to the places
-// the program writes them: Exit.txt in the working directory, index.html and the four pictures in
-// $HOME/Documents/Экономик, and deletes Exit.txt. Usage: floor REFERENCE-FOLDER
+// computing. Reads the six files of a finished run from a folder, then writes them the way the
+// program must: Exit.txt in the working directory, made fresh and read back; index.html and the
+// four pictures in $HOME/Documents/Экономик under temporary names, each synced to the disk, then
+// renamed into place and the folder synced; and Exit.txt deleted. Usage: floor REFERENCE-FOLDER
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +22,17 @@ std::string Slurp(const std::string& path) {
   return bytes;
 }
 
-void Spill(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+int Spill(const std::string& path, const std::string& bytes, int flags) {
+  const int fd = open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
   if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
     std::exit(1);
+  return fd;
+}
+
+// Written aside and synced, to be renamed into place with the rest of the set.
+void SpillDurably(const std::string& path, const std::string& bytes) {
+  const int fd = Spill(path + ".tmp", bytes, O_WRONLY);
+  if (fsync(fd) != 0) std::exit(1);
   close(fd);
 }
 
@@ -40,11 +48,23 @@ int main(int argc, char** argv) {
   std::string bitmaps[4];
   for (int i = 0; i < 4; ++i) bitmaps[i] = Slurp(reference + "/" + pictures[i]);
 
-  Spill("Exit.txt", report);
   mkdir((std::string(std::getenv("HOME")) + "/Documents").c_str(), 0777);
   mkdir(out.c_str(), 0777);
-  Spill(out + "/index.html", page);
-  for (int i = 0; i < 4; ++i) Spill(out + "/" + pictures[i], bitmaps[i]);
+  const int scratch = Spill("Exit.tmp", report, O_RDWR);
+  if (rename("Exit.tmp", "Exit.txt") != 0 || lseek(scratch, 0, SEEK_SET) != 0) return 1;
+  std::string read_back(report.size(), '\0');
+  if (read(scratch, read_back.data(), read_back.size()) != static_cast<ssize_t>(report.size()))
+    return 1;
+  SpillDurably(out + "/index.html", page);
+  for (int i = 0; i < 4; ++i) SpillDurably(out + "/" + pictures[i], bitmaps[i]);
+  if (rename((out + "/index.html.tmp").c_str(), (out + "/index.html").c_str()) != 0) return 1;
+  for (const char* picture : pictures)
+    if (rename((out + "/" + picture + ".tmp").c_str(), (out + "/" + picture).c_str()) != 0)
+      return 1;
+  const int folder = open(out.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0 || fsync(folder) != 0) return 1;
+  close(folder);
   unlink("Exit.txt");
+  close(scratch);
   return 0;
 }

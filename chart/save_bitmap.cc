@@ -21,7 +21,7 @@ void SaveBitmap(std::string_view path) {
       row[c] = static_cast<char>(Canvas[kCanvasHeight * c + r]);
   }
   platform::File file;
-  platform::CreateForWriting(file, path);
+  platform::CreateOutput(file, path);
   platform::WriteBytes(file, picture);
   platform::CloseFile(file);
 }

@@ -1,8 +1,10 @@
 #include "chart/save_bitmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "chart/canvas.h"
+#include "platform/files.h"
 #include "tests/test_support.h"
 
 namespace chart {
@@ -16,11 +18,16 @@ class SaveBitmapTest : public testing::Test {
     for (std::size_t i = 0; i < BmpHeader.size(); ++i) BmpHeader[i] = static_cast<std::uint8_t>(i);
     ClearCanvas();
   }
+  // The picture as the run leaves it: saved, then put in place with the rest of the set.
+  static void Save(const char* name) {
+    SaveBitmap(name);
+    platform::CommitOutputs();
+  }
   testing_support::ScratchFolder folder_;
 };
 
 TEST_F(SaveBitmapTest, ClearedCanvasIsHeaderThenBackgroundRows) {
-  SaveBitmap("c.bmp");
+  Save("c.bmp");
   std::string expected(BmpHeader.begin(), BmpHeader.end());
   for (int r = 0; r < 300; ++r) expected += std::string(85, '\xFF') + std::string(3, '\0');
   EXPECT_EQ(ReadWholeFile("c.bmp"), expected);
@@ -29,7 +36,7 @@ TEST_F(SaveBitmapTest, ClearedCanvasIsHeaderThenBackgroundRows) {
 TEST_F(SaveBitmapTest, CornerPixelsLandInTheirBits) {
   PutPixel(0, 0);
   PutPixel(679, 299);
-  SaveBitmap("c.bmp");
+  Save("c.bmp");
   const std::string file = ReadWholeFile("c.bmp");
   ASSERT_EQ(file.size(), 26462u);
   EXPECT_EQ(static_cast<unsigned char>(file[62]), 0x7F);
@@ -39,16 +46,18 @@ TEST_F(SaveBitmapTest, CornerPixelsLandInTheirBits) {
 
 TEST_F(SaveBitmapTest, ReplacesAnExistingFile) {
   testing_support::WriteWholeFile("c.bmp", std::string(40000, 'x'));
-  SaveBitmap("c.bmp");
+  Save("c.bmp");
   EXPECT_EQ(ReadWholeFile("c.bmp").size(), 26462u);
   testing_support::WriteWholeFile("c.bmp", "x");
-  SaveBitmap("c.bmp");
+  Save("c.bmp");
   EXPECT_EQ(ReadWholeFile("c.bmp").size(), 26462u);
 }
 
 TEST_F(SaveBitmapTest, FailuresStop) {
   EXPECT_EXIT(SaveBitmap("missing/c.bmp"), testing::ExitedWithCode(3), "Runtime error 3");
-  EXPECT_EXIT(SaveBitmap("/dev/full"), testing::ExitedWithCode(101), "Runtime error 101");
+  mkfifo("c.bmp", 0600);
+  EXPECT_EXIT(SaveBitmap("c.bmp"), testing::ExitedWithCode(5),
+              "Runtime error 5 at create \"c.bmp\" \\(not a regular file\\)");
 }
 
 }  // namespace

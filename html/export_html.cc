@@ -10,8 +10,6 @@
 namespace html {
 namespace {
 
-constexpr const char* kReportName = "Exit.txt";
-
 std::string DocumentsDirectory() {
   const std::string home = platform::HomeDirectory();
   if (home.empty())
@@ -75,15 +73,14 @@ void WriteCharts(platform::File& page) {
 
 std::string OutputDirectory() { return DocumentsDirectory() + "/Экономик"; }
 
-void ExportHtml() {
-  platform::File ReportFile;
-  platform::OpenForReading(ReportFile, kReportName);
-  // Most often these exist already; when they cannot be made, creating the page says why.
-  platform::MakeDirectory(DocumentsDirectory());
-  platform::MakeDirectory(OutputDirectory());
+void MakeOutputDirectory() {
+  platform::MakeFolder(DocumentsDirectory());
+  platform::MakeFolder(OutputDirectory());
+}
 
+void ExportHtml(platform::File& ReportFile) {
   platform::File HtmlFile;
-  platform::CreateForWriting(HtmlFile, OutputDirectory() + "/index.html");
+  platform::CreateOutput(HtmlFile, OutputDirectory() + "/index.html");
   WriteHead(HtmlFile);
   WriteUnitHeading(ReportFile, HtmlFile);
   WriteFormulas(ReportFile, HtmlFile);
@@ -91,8 +88,6 @@ void ExportHtml() {
   platform::WriteTextLine(HtmlFile, "</body>");
   platform::WriteTextLine(HtmlFile, "</html>");
   platform::CloseFile(HtmlFile);
-  platform::CloseFile(ReportFile);
-  platform::DeleteFile(kReportName);
 }
 
 }  // namespace html

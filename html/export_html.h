@@ -1,7 +1,9 @@
-// The HTML page writer: "Exit.txt" read back and written as index.html into the output folder.
+// The HTML page writer: the report read back and written as index.html into the output folder.
 #pragma once
 
 #include <string>
+
+#include "platform/files.h"
 
 namespace html {
 
@@ -9,8 +11,12 @@ namespace html {
 // $HOME/Documents/Экономик (a path in the operating system's UTF-8).
 std::string OutputDirectory();
 
-// Reads "Exit.txt", writes OutputDirectory()/index.html in cp1251 and deletes "Exit.txt". Creates
-// the documents folder and the output folder when missing; a failure to create them is ignored.
-void ExportHtml();
+// Makes the documents folder and the output folder when they are missing; a failure stops the
+// run with its cause, naming the folder.
+void MakeOutputDirectory();
+
+// Reads the report from its first line to its end through ReportFile and writes
+// OutputDirectory()/index.html in cp1251, as one file of the output set.
+void ExportHtml(platform::File& ReportFile);
 
 }  // namespace html

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -45,18 +46,29 @@ const std::string kChartSection = Cp1251(
     "месяцев.</br></h5>\r\n"
     "<img src=\"rp.bmp\" alt=\"\">\r\n");
 
+// The report as the formula report leaves it: open, rewound, read through the same handle.
+void ExportReport(const std::string& cp866) {
+  platform::File report;
+  platform::CreateScratch(report, "Exit.txt");
+  platform::WriteBytes(report, cp866);
+  platform::RewindForReading(report);
+  MakeOutputDirectory();
+  ExportHtml(report);
+  platform::CommitOutputs();
+  platform::DeleteScratch(report);
+}
+
 const std::string kHead = Cp1251(
     "<html>\r\n<head>\r\n<title></title>\r\n</head>\r\n<body>\r\n"
     "<h3 align=\"center\"> Расчет экономических показателей производства помесячно. </h3>"
     "<h4 align=\"right\"> ");
 
 TEST_F(ExportHtmlTest, WholePageOfAKnownReport) {
-  WriteWholeFile("Exit.txt", platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"
-                                                   "Расчет за январь.\r\n"
-                                                   "Зпосн=2000.000\r\n"
-                                                   "\r\n"
-                                                   "Пр.н.=2000.000*0.250=500.000\t(4.1)\r\n"));
-  ExportHtml();
+  ExportReport(platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"
+                                     "Расчет за январь.\r\n"
+                                     "Зпосн=2000.000\r\n"
+                                     "\r\n"
+                                     "Пр.н.=2000.000*0.250=500.000\t(4.1)\r\n"));
   const std::string expected = kHead + Cp1251("Расчет ведется в тысячах рублей.</h4>\r\n") +
                                "<pre>\r\n" + Cp1251("\r<h5>Расчет за январь.</h5>\r\n") +
                                Cp1251("Зпосн=2000,0\r\n") + Cp1251("Пр.н.=2000,0*0,25=500,0") +
@@ -70,22 +82,30 @@ TEST_F(ExportHtmlTest, EmptyReportsAndAnExistingPage) {
   // With the folders there already, the page is replaced without a word.
   std::filesystem::create_directories(Page().parent_path());
   WriteWholeFile(Page(), std::string(100000, 'x'));
-  WriteWholeFile("Exit.txt", "");
-  ExportHtml();
+  ExportReport("");
   EXPECT_EQ(ReadWholeFile(Page()),
             kHead + "</h4>\r\n<pre>\r\n</pre>\r\n" + kChartSection + "</body>\r\n</html>\r\n");
 
-  WriteWholeFile("Exit.txt", platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"));
-  ExportHtml();
+  ExportReport(platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"));
   EXPECT_NE(ReadWholeFile(Page()).find("</h4>\r\n<pre>\r\n</pre>\r\n"), std::string::npos);
 }
 
-TEST_F(ExportHtmlTest, HomeThatIsAFileStopsWith3AndKeepsTheReport) {
-  WriteWholeFile("Exit.txt", "x\r\n");
+TEST_F(ExportHtmlTest, OutputFolderThatCannotBeMadeStopsNamingIt) {
   WriteWholeFile("home-file", "");
   setenv("HOME", (folder_.path() / "home-file").c_str(), 1);
-  EXPECT_EXIT(ExportHtml(), testing::ExitedWithCode(3), "Runtime error 3 at create");
-  EXPECT_TRUE(std::filesystem::exists("Exit.txt"));
+  EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(3),
+              "Runtime error 3 at make folder \".*/home-file/Documents\"\\.");
+  setenv("HOME", (folder_.path() / "missing/home").c_str(), 1);
+  EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(3),
+              "Runtime error 3 at make folder \".*/missing/home/Documents\"\\.");
+  std::filesystem::create_directories("ro/Documents");
+  std::filesystem::permissions("ro/Documents", std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_exec);
+  setenv("HOME", (folder_.path() / "ro").c_str(), 1);
+  if (geteuid() != 0) {  // root writes anywhere
+    EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(5),
+                "Runtime error 5 at make folder \".*/ro/Documents/Экономик\"\\.");
+  }
 }
 
 }  // namespace

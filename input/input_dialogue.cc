@@ -51,9 +51,7 @@ std::string NextRun(std::string_view figure) {
     while (pos < line.size() && IsBlank(static_cast<unsigned char>(line[pos]))) ++pos;
     if (pos == line.size()) continue;
     std::size_t end = pos;
-    while (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end])) &&
-           end - pos < kLongestNumberRun)
-      ++end;
+    while (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end]))) ++end;
     return line.substr(pos, end - pos);  // the rest of the line is dropped
   }
 }
@@ -95,7 +93,8 @@ bool IsNumberText(std::string_view text) {
 
 void ReadNumber(Real& target, std::string_view place) {
   const std::string run = NextRun(place);
-  if (!IsNumberText(run)) platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
+  // A run longer than the reader takes is not read in part: cut, it would be another number.
+  if (run.size() > kLongestNumberRun || !IsNumberText(run)) platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
   // The grammar is a subset of strtold's, and the program runs in the "C" locale.
   const long double value = std::strtold(run.c_str(), nullptr);
   calc::StoreReal(target, value, PlaceOf(place, run));

@@ -52,13 +52,18 @@ TEST(InputDialogueTest, EmptyLinesAreSkippedWithoutANewPrompt) {
   EXPECT_EQ(scoped.console.output, "");
 }
 
-TEST(InputDialogueTest, AtMostSixtyFourCharactersAreTaken) {
+TEST(InputDialogueDeathTest, ARunLongerThanTheReaderTakesIsNoNumber) {
+  // Cut at 64 characters, "1." and 70 zeros and "e50" would pass as 1.
   ScopedConsole scoped;
-  // The 65th and 66th characters would make the run no number; they are dropped with the rest.
-  scoped.console.lines = {"1." + std::string(62, '0') + "9x"};
+  const std::string at_most = "1." + std::string(62, '0');
+  const std::string longer = "1." + std::string(70, '0') + "e50";
   calc::Real value;
+  scoped.console.lines = {at_most + " rest"};
   ReadNumber(value, "RawMaterials");
   EXPECT_EQ(static_cast<long double>(value), 1);
+  scoped.console.lines = {longer};
+  EXPECT_EXIT(ReadNumber(value, "RawMaterials"), testing::ExitedWithCode(106),
+              "Runtime error 106 at figure RawMaterials \\(\"1\\.0+\\.\\.\\.\"\\)\\.");
 }
 
 TEST(InputDialogueDeathTest, InputEndingIsErrorStop100) {

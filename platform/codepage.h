@@ -43,26 +43,24 @@ constexpr char32_t Cp866CodePoint(unsigned char c) {
 }
 
 // Decodes one UTF-8 sequence at text[pos]; sets length to the bytes it takes (at least 1).
-// A broken sequence decodes as U+FFFD.
+// An ill-formed sequence (a stray byte, a lead without its continuation bytes, an overlong form
+// such as C0 B0 for "0", a surrogate, a value past U+10FFFF) decodes as one U+FFFD, taking its
+// lead and the continuation bytes that follow it, up to the length the lead announces.
 constexpr char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t& length) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
   const unsigned char lead = byte(0);
+  length = 1;
+  if (lead < 0x80) return lead;
   std::size_t need = 0;
   char32_t cp = 0;
-  if (lead < 0x80) {
-    length = 1;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    need = 1;
-    cp = lead & 0x1F;
+  char32_t smallest = 0;  // below it the form is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    need = 1, cp = lead & 0x1F, smallest = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
-    need = 2;
-    cp = lead & 0x0F;
+    need = 2, cp = lead & 0x0F, smallest = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
-    need = 3;
-    cp = lead & 0x07;
+    need = 3, cp = lead & 0x07, smallest = 0x10000;
   } else {
-    length = 1;
     return 0xFFFD;
   }
   for (std::size_t i = 1; i <= need; ++i) {
@@ -73,6 +71,7 @@ constexpr char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_
     cp = (cp << 6) | (byte(i) & 0x3F);
   }
   length = need + 1;
+  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
   return cp;
 }
 

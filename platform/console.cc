@@ -43,6 +43,7 @@ void FlushCells() { CurrentConsole().FlushCells(); }
 void RestoreConsole() { CurrentConsole().Restore(); }
 void SuspendConsole() { CurrentConsole().Suspend(); }
 void ResumeConsole() { CurrentConsole().Resume(); }
+void ResizeConsole() { CurrentConsole().Resize(); }
 
 void ChooseConsole() {
   constexpr int kIn = 0, kOut = 1, kErr = 2;

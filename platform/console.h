@@ -43,6 +43,8 @@ class Console {
   // Ctrl-Z: the terminal handed back to the shell; and taken again when the program continues.
   virtual void Suspend() {}
   virtual void Resume() {}
+  // The terminal changed its size: the whole screen is drawn again, as much of it as fits.
+  virtual void Resize() {}
 };
 
 // Makes console the one in use (the caller keeps it alive); nullptr restores the default.
@@ -62,6 +64,7 @@ void FlushCells();
 void RestoreConsole();
 void SuspendConsole();
 void ResumeConsole();
+void ResizeConsole();
 
 // Picks the console for standard input and output: the terminal form when the output is a
 // terminal of at least 80x25, the stream form otherwise.

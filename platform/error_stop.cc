@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
@@ -10,18 +12,30 @@
 namespace platform {
 namespace {
 
-// Read by the signal thread, which may stop the run at any moment.
-std::atomic<StopCleanup> stop_cleanup{nullptr};
+// Read by the signal thread, which may stop the run at any moment; added to only at start.
+constexpr std::size_t kMostCleanups = 8;
+std::array<std::atomic<StopCleanup>, kMostCleanups> cleanups{};
 std::atomic<bool> stopping{false};
+
+void RunCleanups(StopCause cause) {
+  for (auto& slot : cleanups)
+    if (const StopCleanup cleanup = slot.load()) cleanup(cause);
+}
 
 }  // namespace
 
-void SetStopCleanup(StopCleanup cleanup) { stop_cleanup.store(cleanup); }
+void AddStopCleanup(StopCleanup cleanup) {
+  for (auto& slot : cleanups) {
+    StopCleanup expected = nullptr;
+    if (slot.load() == cleanup || slot.compare_exchange_strong(expected, cleanup)) return;
+  }
+  std::abort();  // a fixed list: running out of room is a fault of the program, not of the run
+}
 
 void ErrorStop(int code, std::string_view place) {
   // A failure while stopping (the console itself broken) must not recurse.
   if (stopping.exchange(true)) _exit(code);
-  if (const StopCleanup cleanup = stop_cleanup.load()) cleanup();
+  RunCleanups(StopCause::kError);
   std::string line = "Runtime error " + std::to_string(code) + " at ";
   line.append(place);
   line += ".";
@@ -35,7 +49,7 @@ void EndBySignal(int) {
     // The main flow is already stopping; let it finish.
     for (;;) pause();
   }
-  if (const StopCleanup cleanup = stop_cleanup.load()) cleanup();
+  RunCleanups(StopCause::kSignal);
   RestoreConsole();
 }
 

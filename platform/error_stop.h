@@ -9,22 +9,29 @@ namespace platform {
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kAccessDenied = 5;
+inline constexpr int kUsageError = 64;  // an unknown option (sysexits' EX_USAGE)
+inline constexpr int kFolderInUse = 75;  // another run holds the folder (sysexits' EX_TEMPFAIL)
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskWriteError = 101;
 inline constexpr int kInvalidNumber = 106;
 inline constexpr int kRealOverflow = 205;
 
-using StopCleanup = void (*)();
+// How the run is ending: an error stop on the main flow, or a signal taken on a thread of its
+// own while the main flow may be anywhere.
+enum class StopCause { kError, kSignal };
+using StopCleanup = void (*)(StopCause cause);
 
-// Called before the error line is written, on every error stop (the driver removes the banner).
-void SetStopCleanup(StopCleanup cleanup);
+// Adds a cleanup that every stop runs before its line is written, in the order added (the
+// driver removes the banner; the files remove the run's temporary files).
+void AddStopCleanup(StopCleanup cleanup);
 
 // Writes "Runtime error CODE at PLACE." on the console, puts the console back and ends the
 // process with CODE as its status. Files written so far stay as they are.
 [[noreturn]] void ErrorStop(int code, std::string_view place);
 
-// For a signal that ends the run: the same cleanup and console restore as an error stop, without
-// a line; the caller then dies of the signal. Does nothing when a stop is already under way.
+// For a signal that ends the run: the same cleanups and console restore as an error stop,
+// without a line; the caller then dies of the signal. Does nothing when a stop is already under
+// way.
 void EndBySignal(int signal_number);
 
 // Puts the console back and ends the process with the status given.

@@ -1,6 +1,10 @@
 // File access for every subsystem. Each operation is checked as soon as it returns; a failure is
 // an error stop with the code of its cause (2, 3, 5, 100, 101) and the file's name as the place.
 // Names are paths in the operating system's own bytes.
+//
+// The run never opens, follows or deletes a file it did not make itself: what it reads must be
+// a regular file, what it writes is made fresh under a temporary name and renamed into place, so
+// a symbolic link at a name is replaced and never followed.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +15,16 @@ namespace platform {
 
 struct File {
   int fd = -1;
-  std::string name;
-  std::string buffer;  // text written and not yet sent, or read and not yet taken
+  std::string name;       // the name error lines show: for an output, its final name
+  std::string temp_name;  // an output's name until CommitOutputs puts it in place
+  std::string buffer;     // text written and not yet sent, or read and not yet taken
   std::size_t read_pos = 0;
   bool at_end = false;
   bool writing = false;
+  bool scratch = false;
 };
 
+// Opens a regular file; anything else at the name (a FIFO, a device, a folder) is error 5.
 void OpenForReading(File& file, std::string_view name);
 // Reads exactly count bytes; a shorter file is error 100.
 void ReadExact(File& file, void* destination, std::size_t count);
@@ -26,16 +33,35 @@ void ReadExact(File& file, void* destination, std::size_t count);
 void ReadTextLine(File& file, std::string& line, std::size_t max_length);
 bool AtEnd(File& file);
 
-// Creates the file, or empties it when it exists.
-void CreateForWriting(File& file, std::string_view name);
+// The run's scratch file (the report): made fresh and put at name at once, replacing a regular
+// file or a link there without opening it. It is written, then read back through the same handle
+// after RewindForReading, and on an error stop what was written is sent to it first.
+void CreateScratch(File& file, std::string_view name);
+void RewindForReading(File& file);
+// Deletes the scratch file's name if it still names this file, and closes it.
+void DeleteScratch(File& file);
+
+// One file of the output set, written under a temporary name in the folder of name. CloseFile
+// sends it to the disk; CommitOutputs then puts every closed output in place together. Until
+// then the file at name stays as it was, and a stop removes the temporary files.
+void CreateOutput(File& file, std::string_view name);
+void CommitOutputs();
+
 void WriteBytes(File& file, std::string_view bytes);
 // The text followed by CR LF.
 void WriteTextLine(File& file, std::string_view text);
 void CloseFile(File& file);
 
-void DeleteFile(std::string_view name);
-// Creates one directory level; the outcome is returned and the caller decides what it means.
-bool MakeDirectory(std::string_view name);
+// Stops with error 5 unless name is missing, a regular file or a symbolic link: what the run may
+// replace.
+void CheckReplaceable(std::string_view name);
+
+// Makes the folder unless it is one already; a failure stops with the code of its cause.
+void MakeFolder(std::string_view name);
+
+// Holds the folder for this run until the process ends; a folder another run holds is error 75.
+// A folder already held by this run is accepted.
+void LockFolder(std::string_view name);
 
 // The user's home folder: HOME from the environment, else the password database; empty when
 // neither names one.

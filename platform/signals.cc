@@ -12,8 +12,24 @@
 namespace platform {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process and that comes from outside (kill, the
+// terminal, a timer of another program); the real-time signals are added at start.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU,
+#ifdef SIGPWR
+                                  SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                  SIGSTKFLT,
+#endif
+};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+bool Ending(int signal_number) {
+  for (int n : kEndingSignals)
+    if (n == signal_number) return true;
+  return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+}
 
 bool Ignored(int signal_number) {
   struct sigaction current {};
@@ -27,10 +43,11 @@ sigset_t HandledSet() {
   static const sigset_t set = [] {
     sigset_t s;
     sigemptyset(&s);
-    for (int n : kEndingSignals)
-      if (!Ignored(n)) sigaddset(&s, n);
+    for (int n = 1; n < NSIG; ++n)
+      if (Ending(n) && !Ignored(n)) sigaddset(&s, n);
     if (!Ignored(SIGTSTP)) sigaddset(&s, SIGTSTP);
     sigaddset(&s, SIGCONT);
+    sigaddset(&s, SIGWINCH);
     return s;
   }();
   return set;
@@ -62,6 +79,8 @@ void WaitForSignals() {
       StopAndContinue();
     } else if (signal_number == SIGCONT) {
       ResumeConsole();  // continued after a stop that did not come through Ctrl-Z
+    } else if (signal_number == SIGWINCH) {
+      ResizeConsole();
     } else {
       EndBySignal(signal_number);
       RaiseDefault(signal_number);
@@ -83,6 +102,8 @@ void HandleSignals() {
   // (the stop of a wrapper script can reach the shell before this program's own stop).
   sigaddset(&set, SIGTTOU);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // Past a file size limit (ulimit -f) a write then fails, and the run stops with its error.
+  signal(SIGXFSZ, SIG_IGN);
   std::thread(WaitForSignals).detach();
   struct sigaction crash {};
   crash.sa_handler = OnCrash;

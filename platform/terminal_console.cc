@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -49,7 +50,7 @@ void RestoreTerminalFromSignal() {
 
 TerminalConsole::TerminalConsole(int in_fd, int out_fd)
     : in_(in_fd), out_fd_(out_fd), input_is_terminal_(isatty(in_fd) == 1) {
-  for (auto& row : front_) row.fill(kUnknown);
+  Invalidate();
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }
@@ -65,6 +66,31 @@ bool TerminalConsole::Start() {
   return StartLocked();
 }
 
+void TerminalConsole::Invalidate() {
+  for (auto& row : front_) row.fill(kUnknown);
+  shown_attribute_ = -1;
+}
+
+void TerminalConsole::MeasureTerminal() {
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  shown_rows_ = std::min<int>(size.ws_row, kScreenRows);
+  shown_columns_ = std::min<int>(size.ws_col, kScreenColumns);
+}
+
+void TerminalConsole::Resize() {
+  std::lock_guard lock(mutex_);
+  if (!raw_) return;
+  MeasureTerminal();
+  Invalidate();
+  // The terminal reflows or keeps old text in its own way; a clear makes it blank for sure.
+  std::string clear;
+  AppendSgr(clear, 0x07);
+  shown_attribute_ = 0x07;
+  clear += "\x1b[H\x1b[2J";
+  if (WriteAll(out_fd_, clear)) Flush();
+}
+
 bool TerminalConsole::StartLocked() {
   if (tcgetattr(out_fd_, &saved_) != 0) return false;
   crash_saved_termios = saved_;
@@ -77,6 +103,7 @@ bool TerminalConsole::StartLocked() {
   if (tcsetattr(out_fd_, TCSAFLUSH, &raw) != 0) return false;
   raw_ = true;
   crash_terminal_fd.store(out_fd_);
+  MeasureTerminal();
   // The screen's black ground over the whole terminal, then the 80x25 screen at its top-left.
   std::string clear = "\x1b[?25h";
   AppendSgr(clear, 0x07);
@@ -100,9 +127,10 @@ bool TerminalConsole::Flush() {
   // A few unchanged cells between two changed ones are sent again: cheaper than moving there.
   constexpr int kLongestGapSentAgain = 4;
   std::string out;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  // Cells past a smaller terminal's edge stay unsent until it grows again.
+  for (int row = 1; row <= shown_rows_; ++row) {
     int next_column = 0;  // where the terminal's cursor stands after the last cell sent
-    for (int column = 1; column <= kScreenColumns; ++column) {
+    for (int column = 1; column <= shown_columns_; ++column) {
       const Cell& cell = screen_.At(row, column);
       Cell& shown = front_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
       if (cell == shown) continue;
@@ -114,14 +142,19 @@ bool TerminalConsole::Flush() {
       AppendCell(out, cell);
       shown = cell;
       // After the last column the terminal waits to wrap; the next cell is placed anew.
-      next_column = column < kScreenColumns ? column + 1 : 0;
+      next_column = column < shown_columns_ ? column + 1 : 0;
     }
   }
+  if (pending_bell_) {
+    out += '\a';
+    pending_bell_ = false;
+  }
   if (out.empty()) return true;
-  AppendCursorTo(out, screen_.cursor_row(), screen_.cursor_column());
+  AppendCursorTo(out, std::min(screen_.cursor_row(), shown_rows_),
+                 std::min(screen_.cursor_column(), shown_columns_));
   last_flush_bytes_ = out.size();
   if (WriteAll(out_fd_, out)) return true;
-  for (auto& row : front_) row.fill(kUnknown);
+  Invalidate();
   return false;
 }
 
@@ -211,7 +244,11 @@ bool TerminalConsole::ReadLine(std::string& line) {
       }
       case KeyPress::kCharacter:
       case KeyPress::kTab: {
-        if (line.size() >= kLongestTypedLine) break;
+        if (line.size() >= kLongestTypedLine) {
+          // Refused where it can be seen: no echo and the terminal's bell.
+          Show([&] { pending_bell_ = true; });
+          break;
+        }
         const char typed = static_cast<char>(key.code);
         line.push_back(typed);
         const std::string echo(1, key.kind == KeyPress::kTab ? ' ' : typed);

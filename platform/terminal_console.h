@@ -41,6 +41,8 @@ class TerminalConsole : public Console {
   // Ctrl-Z: the terminal as it was, for the shell. Resume: raw mode again and the whole screen.
   void Suspend() override;
   void Resume() override;
+  // Forgets what the terminal shows and sends every cell that fits in its new size.
+  void Resize() override;
 
   // The bytes of the last flush, for tests and measurements.
   std::size_t last_flush_bytes() const { return last_flush_bytes_; }
@@ -52,6 +54,8 @@ class TerminalConsole : public Console {
   bool Flush();
   void AppendCell(std::string& out, const Cell& cell);
   bool StartLocked();
+  void Invalidate();
+  void MeasureTerminal();
   template <typename Change>
   void Show(Change change);
 
@@ -63,8 +67,11 @@ class TerminalConsole : public Console {
   bool input_is_terminal_;
   bool raw_ = false;
   bool suspended_ = false;
+  bool pending_bell_ = false;  // sent with the next flush
   termios saved_{};
   int shown_attribute_ = -1;  // the SGR colours last sent; -1 unknown
+  int shown_rows_ = kScreenRows;  // the part of the screen the terminal has room for
+  int shown_columns_ = kScreenColumns;
   std::size_t last_flush_bytes_ = 0;
 };
 

@@ -15,8 +15,6 @@ namespace {
 
 using calc::IndicatorSet;
 
-constexpr const char* kReportName = "Exit.txt";
-
 // Number text of the report: three decimals (two for the profitability), no leading spaces.
 std::string N(long double value) { return NumberText(value, 1, 3); }
 std::string N2(long double value) { return NumberText(value, 1, 2); }
@@ -171,9 +169,11 @@ void WriteCreditAndProfit(platform::File& f, int m) {
 
 }  // namespace
 
+platform::File ReportFile;
+
 void WriteFormulaReport() {
-  platform::File report;
-  platform::CreateForWriting(report, kReportName);
+  platform::File& report = ReportFile;
+  platform::CreateScratch(report, kReportName);
   platform::WriteTextLine(report, "Расчет ведется в тысячах рублей."_cp866);
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;
@@ -182,7 +182,7 @@ void WriteFormulaReport() {
     WriteCreditAndProfit(report, m);
   }
   IndicatorSet.Month = 12;
-  platform::CloseFile(report);
+  platform::RewindForReading(report);
 }
 
 }  // namespace report

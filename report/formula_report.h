@@ -1,10 +1,19 @@
 // The formula report "Exit.txt": every formula of the calculation with the month's numbers in it.
 #pragma once
 
+#include "platform/files.h"
+
 namespace report {
 
-// Writes "Exit.txt" in the working directory: cp866, CR LF after every line, a heading line and
-// 36 lines for each month, 433 lines in all. Writes no quantity but the working value AssetChange.
+inline constexpr const char* kReportName = "Exit.txt";
+
+// The report, open from WriteFormulaReport until the driver deletes it once the page and the
+// pictures are in place. The page is built from this handle, never by opening the name again.
+extern platform::File ReportFile;
+
+// Writes "Exit.txt" in the working directory into ReportFile: cp866, CR LF after every line, a
+// heading line and 36 lines for each month, 433 lines in all; then rewinds it for reading.
+// Writes no quantity but the working value AssetChange.
 void WriteFormulaReport();
 
 }  // namespace report

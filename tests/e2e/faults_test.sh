@@ -1,6 +1,8 @@
 #!/bin/bash
 # Every error code of the run from a real cause, with the built program in stream form: the exit
-# status, the error line, and what the run leaves on disk.
+# status, the error line, and what the run leaves on disk. Then the hostile cases: links and
+# FIFOs planted at the names the run writes, a second run that fails or is killed after a good
+# one, runs started together, limits and signals.
 set -u
 . "$(dirname "$0")/common.sh" "$@"
 chmod 755 "$work"  # the runs as another user must reach their working directory
@@ -8,10 +10,13 @@ chmod 755 "$work"  # the runs as another user must reach their working directory
 run_dir="$work/run"
 home="$run_dir/home"
 out_dir="$home/Documents/Экономик"
+outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp"
 { printf 'i\n'; seq 27; } >"$work/in.ok"
+{ printf 'o\n'; seq 2 28; } >"$work/in.other"
 
 fresh() {
   make_run_dir "$run_dir"
+  rm -rf "$work/home2" && mkdir "$work/home2"
   chmod -R a+rX "$run_dir"
 }
 
@@ -19,26 +24,32 @@ fresh() {
 run() {
   local name="$1" want="$2" line="$3" input="${4:-$work/in.ok}"
   shift 4 2>/dev/null || shift $#
-  (cd "$run_dir" && HOME="$home" "$@" "$program" <"$input" >"$work/out" 2>"$work/err")
+  (cd "$run_dir" && HOME="$home" timeout 10 "$@" "$program" <"$input" >"$work/out" 2>"$work/err")
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: status $status, expected $want ($(cat "$work/err"))"
   grep -qE "^Runtime error $want at $line\.$" "$work/err" ||
     fail "$name: error line \"$(cat "$work/err")\" does not match \"$line\""
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: not one error line"
 }
+run_ok() { (cd "$run_dir" && HOME="$home" timeout 10 "$program" <"${1:-$work/in.ok}" >/dev/null 2>&1); }
 
 nothing_written() {
   [ -e "$run_dir/Exit.txt" ] && fail "$1: Exit.txt written"
-  [ -e "$out_dir" ] && fail "$1: the output folder was made"
+  for f in $outputs; do [ -e "$out_dir/$f" ] && fail "$1: $f written"; done
   return 0
 }
 complete_report() {
   [ "$(grep -c $'\r$' "$run_dir/Exit.txt" 2>/dev/null)" = 433 ] || fail "$1: Exit.txt not complete"
 }
-no_pictures() {
-  for p in spol pv vr rp; do [ -e "$out_dir/$p.bmp" ] && fail "$1: $p.bmp written"; done
-  return 0
+# The output folder holds the five files and nothing else: no temporary file is left.
+no_leftovers() {
+  local names
+  names=$(ls -A "$out_dir" | sort | tr '\n' ' ')
+  [ "$names" = "index.html pv.bmp rp.bmp spol.bmp vr.bmp " ] || fail "$1: the output folder holds $names"
 }
+# A good run's five files, kept to compare with what a later run leaves.
+keep_set() { (cd "$out_dir" && sha256sum $outputs) >"$work/set.sum"; }
+same_set() { (cd "$out_dir" && sha256sum --quiet -c "$work/set.sum" >/dev/null 2>&1) || fail "$1: the last good page and pictures changed"; }
 
 # --- 2: a resource file missing.
 fresh; rm "$run_dir/8x8.fnt"
@@ -57,69 +68,165 @@ fresh; head -c 61 "$build/hd.dat" >"$run_dir/hd.dat"
 run "61-byte hd.dat" 100 'read "hd.dat"'
 nothing_written "61-byte hd.dat"
 fresh; { cat "$build/8x8.fnt" "$build/8x8.fnt"; } >"$run_dir/8x8.fnt"
-run_ok() { (cd "$run_dir" && HOME="$home" "$@" "$program" <"$work/in.ok" >/dev/null 2>&1); }
 run_ok || fail "4,096-byte 8x8.fnt is not accepted"
 fresh; head -n 20 "$work/in.ok" >"$work/in.short"
 run "input ends" 100 'figure EquipmentIn\[7\]: the input ended' "$work/in.short"
 nothing_written "input ends"
 
-# --- 3: HOME is a regular file, so the output folder cannot exist.
+# --- 3: HOME is a regular file, so the output folder cannot be made: said at once.
 fresh; rm -r "$home"; : >"$home"
-run "HOME a file" 3 'create ".*/home/Documents/Экономик/index.html"'
-complete_report "HOME a file"
+run "HOME a file" 3 'make folder ".*/home/Documents"'
+grep -qF "Введите" "$work/out" && fail "HOME a file: the dialogue began"
+[ -e "$run_dir/Exit.txt" ] && fail "HOME a file: Exit.txt written"
 
 # --- 106 and 205 from typed figures; 205 from a calculation whose figures all fit.
 fresh; { printf 'i\n3,6\n'; seq 26; } >"$work/in.bad"
 run "3,6" 106 'figure RawMaterials \("3,6"\)' "$work/in.bad"
 nothing_written "3,6"
+fresh; { printf 'i\n1.%070de50\n' 0; seq 26; } >"$work/in.long"
+run "a run of 74 characters" 106 'figure RawMaterials \("1\.0+\.\.\."\)' "$work/in.long"
+fresh; { printf 'i\n\xc0\xb1\n'; seq 26; } >"$work/in.overlong"
+run "an overlong 1" 106 'figure RawMaterials \("\?"\)' "$work/in.overlong"
 fresh; { printf 'i\n1\n1e39\n'; seq 25; } >"$work/in.big"
 run "1e39" 205 'figure WasteShare\[1\] \("1e39"\)' "$work/in.big"
 fresh; { printf 'i\n1.69e38\n'; seq 26; } >"$work/in.surcharge"
 run "overflow after the surcharge" 205 'formula \(1\.1\), month 1' "$work/in.surcharge"
 nothing_written "overflow after the surcharge"
 
-# --- 101: a full disk.
-fresh; mkdir -p "$out_dir"; ln -s /dev/full "$out_dir/index.html"
-run "index.html on a full disk" 101 'write ".*/index.html"'
-complete_report "index.html on a full disk"
-no_pictures "index.html on a full disk"
-fresh; mkdir -p "$out_dir"; ln -s /dev/full "$out_dir/pv.bmp"
-run "pv.bmp on a full disk" 101 'write ".*/pv.bmp"'
-[ "$(stat -c %s "$out_dir/spol.bmp" 2>/dev/null)" = 26462 ] || fail "pv.bmp full: spol.bmp not whole"
-for p in vr rp; do [ -e "$out_dir/$p.bmp" ] && fail "pv.bmp full: $p.bmp written after the fault"; done
-[ -e "$run_dir/Exit.txt" ] && fail "pv.bmp full: Exit.txt left although the page was written"
-tail -c 9 "$out_dir/index.html" | grep -q '</html>' || fail "pv.bmp full: index.html not complete"
+# --- 101: a write past the file size limit fails like a full disk, with its line.
+fresh
+run "ulimit -f 20" 101 'write ".*"' "$work/in.ok" bash -c 'ulimit -f 20; exec "$0"'
+[ -s "$run_dir/Exit.txt" ] || fail "ulimit -f 20: nothing of the report reached the disk"
+ls -A "$out_dir" | grep -q tmp && fail "ulimit -f 20: temporary files left"
 
-# --- Signals while the page is being written: the run ends with 128 + signal, the report stays
-# complete, no picture is written. index.html is a FIFO, so writing it waits for a reader. (Job
-# control on: a background job of a script would otherwise start with SIGINT ignored.)
-set -m
-for signal in INT:130 TERM:143 HUP:129; do
-  fresh; mkdir -p "$out_dir"; mkfifo "$out_dir/index.html"
-  (cd "$run_dir" && HOME="$home" exec "$program" <"$work/in.ok" >/dev/null 2>&1) &
-  pid=$!
-  for _ in $(seq 50); do [ -s "$run_dir/Exit.txt" ] && break; sleep 0.1; done
-  sleep 0.3
-  kill -s "${signal%:*}" "$pid"
-  wait "$pid" 2>/dev/null
-  status=$?
-  [ "$status" = "${signal#*:}" ] || fail "SIG${signal%:*} while writing the page: status $status"
-  complete_report "SIG${signal%:*} while writing the page"
-  no_pictures "SIG${signal%:*} while writing the page"
+# --- A link planted at any name the run writes is replaced; what it points to is not touched.
+# A FIFO there is refused at once, before the dialogue, and left as it is.
+for name in Exit.txt $outputs; do
+  fresh; mkdir -p "$out_dir"
+  [ "$name" = Exit.txt ] && at="$run_dir/$name" || at="$out_dir/$name"
+  echo theirs >"$work/foreign"
+  ln -s "$work/foreign" "$at"
+  run_ok || fail "link at $name: the run failed"
+  [ "$(cat "$work/foreign")" = theirs ] || fail "link at $name: the foreign file was written"
+  [ -L "$at" ] && fail "link at $name: still a link"
+  rm -f "$at"; mkfifo "$at"
+  [ "$name" = Exit.txt ] && shown="Exit.txt" || shown=".*/$name"
+  run "FIFO at $name" 5 "create \"$shown\" \\(not a regular file\\)"
+  grep -qF "Введите" "$work/out" && fail "FIFO at $name: the dialogue began"
+  [ -p "$at" ] || fail "FIFO at $name: not left as it was"
 done
-set +m
+fresh; rm "$run_dir/8x8.fnt"; mkfifo "$run_dir/8x8.fnt"
+run "FIFO at 8x8.fnt" 5 'open "8x8.fnt" \(not a regular file\)'
+fresh; ln -sf /dev/zero "$run_dir/8x8.fnt"
+run "/dev/zero as 8x8.fnt" 5 'open "8x8.fnt" \(not a regular file\)'
 
-# A program started with SIGHUP ignored (nohup) keeps ignoring it.
-fresh; mkdir -p "$out_dir"; mkfifo "$out_dir/index.html"
-(trap '' HUP; cd "$run_dir" && HOME="$home" exec "$program" <"$work/in.ok" >/dev/null 2>&1) &
+# --- A second run that fails leaves the last good page and pictures whole and matching, and no
+# temporary file. Faults are injected into the second run's file calls with strace: the fourth
+# fsync is the third picture's; the first, held for seconds, is the page's, long enough for a
+# kill -9 or a signal.
+if command -v strace >/dev/null; then
+  inject() {  # inject INJECTION [INPUT]: the program under strace in the background; sets pid
+    (cd "$run_dir" && HOME="$home" exec strace -f -o /dev/null -e trace=fsync -e "inject=$1" \
+      "$program" <"${2:-$work/in.other}" >/dev/null 2>"$work/err") &
+    tracer=$!
+    for _ in $(seq 100); do pid=$(pgrep -P "$tracer") && break; sleep 0.05; done
+  }
+  wait_for_page() {
+    for _ in $(seq 100); do ls -A "$out_dir" | grep -q '^\.index\.html\..*\.tmp$' && return; sleep 0.05; done
+    fail "$1: the page was never begun"
+  }
+
+  fresh; run_ok || fail "good run"; keep_set
+  inject 'fsync:error=EIO:when=4'; wait "$tracer"; status=$?
+  [ "$status" = 101 ] || fail "fault on the third picture: status $status"
+  grep -q '^Runtime error 101 at write ".*/vr.bmp"\.$' "$work/err" || fail "third picture: $(cat "$work/err")"
+  same_set "fault on the third picture"; no_leftovers "fault on the third picture"
+  complete_report "fault on the third picture"
+
+  inject 'fsync:delay_enter=1500000:when=1'; wait_for_page "kill -9"
+  kill -9 "$pid"; wait "$tracer" 2>/dev/null
+  same_set "kill -9 while the page is written"
+  complete_report "kill -9 while the page is written"
+
+  # Signals while the page is written end the run with 128 + signal and remove its temporary
+  # files. (Job control on: a background job of a script would otherwise start with SIGINT
+  # ignored.)
+  set -m
+  for signal in INT:130 TERM:143 HUP:129 USR1:138 ALRM:142; do
+    fresh; run_ok || fail "good run"; keep_set
+    inject 'fsync:delay_enter=1500000:when=1'; wait_for_page "SIG${signal%:*}"
+    kill -s "${signal%:*}" "$pid"
+    wait "$tracer" 2>/dev/null
+    status=$?
+    [ "$status" = "${signal#*:}" ] || fail "SIG${signal%:*} while writing the page: status $status"
+    same_set "SIG${signal%:*} while writing the page"; no_leftovers "SIG${signal%:*} while writing the page"
+    complete_report "SIG${signal%:*} while writing the page"
+  done
+  set +m
+
+else
+  skip "the injected faults need strace"
+fi
+
+# A program started with SIGHUP ignored (nohup) keeps ignoring it: sent while it waits for the
+# browser answer.
+fresh; mkfifo "$work/keys"
+(trap '' HUP; cd "$run_dir" && HOME="$home" exec "$program" <"$work/keys" >/dev/null 2>&1) &
 pid=$!
-for _ in $(seq 50); do [ -s "$run_dir/Exit.txt" ] && break; sleep 0.1; done
+exec 3>"$work/keys"
+sleep 0.3
 kill -s HUP "$pid"
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "nohup: SIGHUP ended the run although it was ignored"
-cat "$out_dir/index.html" >/dev/null  # let it write the page and finish
-wait "$pid"
-[ $? -eq 0 ] || fail "nohup: the run did not end normally"
+cat "$work/in.ok" >&3
+exec 3>&-
+wait "$pid" || fail "nohup: the run did not end normally"
+rm "$work/keys"
+
+# --- Runs started together: one working directory and two HOMEs, then two working directories
+# and one HOME. A run either makes its own figures' page or stops at once with 75 and changes
+# nothing; never is a page made from the other run's figures.
+reference() {  # reference INPUT NAME: the page and pictures of a run alone
+  fresh; run_ok "$1" || fail "reference run"
+  (cd "$out_dir" && cat $outputs | sha256sum) >"$work/$2.sum"
+}
+set_of() { (cd "$1" 2>/dev/null && cat $outputs 2>/dev/null | sha256sum); }
+reference "$work/in.ok" a
+reference "$work/in.other" b
+for shared in working-folder home; do
+  for pair in $(seq 50); do
+    rm -rf "$work/p" && mkdir -p "$work/p/w1/h" "$work/p/w2/h"
+    cp "$build/8x8.fnt" "$build/hd.dat" "$work/p/w1/"; cp "$build/8x8.fnt" "$build/hd.dat" "$work/p/w2/"
+    if [ "$shared" = working-folder ]; then
+      wa="$work/p/w1" wb="$work/p/w1" ha="$work/p/w1/h" hb="$work/p/w2/h"
+    else
+      wa="$work/p/w1" wb="$work/p/w2" ha="$work/p/w1/h" hb="$work/p/w1/h"
+    fi
+    (cd "$wa" && HOME="$ha" timeout 10 "$program" <"$work/in.ok" >/dev/null 2>"$work/p/err.a"; echo $? >"$work/p/a") &
+    (cd "$wb" && HOME="$hb" timeout 10 "$program" <"$work/in.other" >/dev/null 2>"$work/p/err.b"; echo $? >"$work/p/b") &
+    wait
+    a=$(cat "$work/p/a") b=$(cat "$work/p/b")
+    case "$a $b" in "0 0" | "0 75" | "75 0") ;; *) fail "$shared pair $pair: statuses $a and $b"; continue ;; esac
+    for r in a b; do
+      [ "${!r}" = 75 ] && ! grep -q '^Runtime error 75 at lock folder ".*" (another run of ekonomik is using it)\.$' "$work/p/err.$r" &&
+        fail "$shared pair $pair: run $r said $(cat "$work/p/err.$r")"
+    done
+    pa=$(set_of "$ha/Documents/Экономик") pb=$(set_of "$hb/Documents/Экономик")
+    if [ "$shared" = working-folder ]; then
+      # Each HOME holds its own run's page or, when that run stopped, none.
+      [ "$a" = 0 ] && [ "$pa" != "$(cat "$work/a.sum")" ] && fail "$shared pair $pair: run a's page is not its own"
+      [ "$b" = 0 ] && [ "$pb" != "$(cat "$work/b.sum")" ] && fail "$shared pair $pair: run b's page is not its own"
+      [ "$a" = 75 ] && [ -e "$ha/Documents" ] && fail "$shared pair $pair: the stopped run a made its folder"
+      [ "$b" = 75 ] && [ -e "$hb/Documents" ] && fail "$shared pair $pair: the stopped run b made its folder"
+    else
+      # One HOME: the page is the last successful run's, whole.
+      [ "$a $b" = "0 75" ] && [ "$pa" != "$(cat "$work/a.sum")" ] && fail "$shared pair $pair: not a's page"
+      [ "$a $b" = "75 0" ] && [ "$pa" != "$(cat "$work/b.sum")" ] && fail "$shared pair $pair: not b's page"
+      [ "$a $b" = "0 0" ] && [ "$pa" != "$(cat "$work/a.sum")" ] && [ "$pa" != "$(cat "$work/b.sum")" ] &&
+        fail "$shared pair $pair: a mixed set"
+    fi
+  done
+done
 
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
   # A working directory on a file system too small for the report.
@@ -133,14 +240,36 @@ if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
   grep -q '^Runtime error 101 at write "Exit.txt"\.$' "$work/err" || fail "full disk: $(cat "$work/err")"
   [ "$(cat "$work/err.size")" -gt 0 ] || fail "full disk: nothing of Exit.txt reached the disk"
 
-  # --- 5: a read-only file system.
+  # A good run, then a second one on a disk with room for one set only: the first set stays,
+  # and no temporary file.
   fresh
   unshare -m bash -c '
-    mount -t tmpfs tmpfs "$1" && cp "$2/8x8.fnt" "$2/hd.dat" "$1/" && mkdir "$1/home" &&
-    mount -o remount,ro "$1" && cd "$1" && HOME="$1/home" "$3" <"$4" >/dev/null 2>"$5"
-    echo $? >"$5.status"' _ "$run_dir" "$build" "$program" "$work/in.ok" "$work/err"
+    mount -t tmpfs -o size=200k tmpfs "$1" && mkdir -p "$1/Documents/Экономик" && cd "$2" &&
+    HOME="$1" "$3" <"$4" >/dev/null 2>&1 && (cd "$1/Documents/Экономик" && sha256sum *) >"$6.before" &&
+    { HOME="$1" "$3" <"$5" >/dev/null 2>"$6"; echo $? >"$6.status"; } &&
+    (cd "$1/Documents/Экономик" && sha256sum * >"$6.after" && ls -A >"$6.names")' _ "$home" "$run_dir" \
+    "$program" "$work/in.ok" "$work/in.other" "$work/err"
+  [ "$(cat "$work/err.status")" = 101 ] || fail "second run on a full disk: status $(cat "$work/err.status")"
+  grep -q '^Runtime error 101 at write ".*"\.$' "$work/err" || fail "second run on a full disk: $(cat "$work/err")"
+  cmp -s "$work/err.before" "$work/err.after" || fail "second run on a full disk: the first set changed"
+  [ "$(tr '\n' ' ' <"$work/err.names")" = "index.html pv.bmp rp.bmp spol.bmp vr.bmp " ] ||
+    fail "second run on a full disk: left $(cat "$work/err.names")"
+
+  # --- 5: a read-only file system as the working directory.
+  fresh
+  unshare -m bash -c '
+    mount -t tmpfs tmpfs "$1" && cp "$2/8x8.fnt" "$2/hd.dat" "$1/" &&
+    mount -o remount,ro "$1" && cd "$1" && HOME="$6" "$3" <"$4" >/dev/null 2>"$5"
+    echo $? >"$5.status"' _ "$run_dir" "$build" "$program" "$work/in.ok" "$work/err" "$work/home2"
   [ "$(cat "$work/err.status")" = 5 ] || fail "read-only: status $(cat "$work/err.status")"
   grep -q '^Runtime error 5 at create "Exit.txt"\.$' "$work/err" || fail "read-only: $(cat "$work/err")"
+  # And as the home folder: the folder that cannot be made is named, before the dialogue.
+  fresh
+  unshare -m bash -c '
+    mount -t tmpfs -o ro tmpfs "$1" && cd "$2" && HOME="$1" "$3" <"$4" >/dev/null 2>"$5"
+    echo $? >"$5.status"' _ "$home" "$run_dir" "$program" "$work/in.ok" "$work/err"
+  [ "$(cat "$work/err.status")" = 5 ] || fail "read-only home: status $(cat "$work/err.status")"
+  grep -q '^Runtime error 5 at make folder ".*/home/Documents"\.$' "$work/err" || fail "read-only home: $(cat "$work/err")"
 else
   skip "full and read-only file systems need root and mount namespaces"
 fi
@@ -148,13 +277,18 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
   as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   # --- 5: a working directory the user may not write to.
-  fresh; chmod 555 "$run_dir"
+  fresh; chmod 777 "$home"; chmod 555 "$run_dir"
   run "working directory not writable" 5 'create "Exit.txt"' "$work/in.ok" "${as_nobody[@]}"
   nothing_written "working directory not writable"
   # --- 5: an output folder the user may not write to.
-  fresh; chmod 777 "$run_dir"; mkdir -p "$out_dir"; chmod 555 "$out_dir"
+  fresh; chmod 777 "$run_dir"; mkdir -p "$out_dir"; chmod 555 "$out_dir"; chmod 777 "$home" "$home/Documents"
   run "output folder not writable" 5 'create ".*/index.html"' "$work/in.ok" "${as_nobody[@]}"
   complete_report "output folder not writable"
+  # --- The report of another user planted in a shared working directory is not written.
+  fresh; chmod 1777 "$run_dir"; echo theirs >"$run_dir/Exit.txt"; chmod 644 "$run_dir/Exit.txt"
+  chmod 777 "$home"
+  run "another user's Exit.txt in a sticky folder" 5 'create "Exit.txt"' "$work/in.ok" "${as_nobody[@]}"
+  [ "$(cat "$run_dir/Exit.txt")" = theirs ] || fail "another user's Exit.txt was changed"
 else
   skip "permission faults need root to run the program as another user"
 fi

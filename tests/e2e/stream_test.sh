@@ -55,12 +55,15 @@ run "$work/in.flat"
 expect_status 0 "flat series"
 [ "$(ls "$work/run/home/Documents/Экономик/"*.bmp | wc -l)" -eq 4 ] || fail "flat series: not 4 pictures"
 
-# A page that cannot be created stops with 3 and leaves the report.
+# An output folder that cannot be made stops with 3 at once, naming it; nothing is written.
 fresh
 rm -r "$work/run/home" && : >"$work/run/home"
 run "$work/in.ok"
 expect_status 3 "HOME a file"
-[ "$(grep -c $'\r$' "$work/run/Exit.txt")" -eq 433 ] || fail "HOME a file: Exit.txt has not 433 lines"
+grep -q '^Runtime error 3 at make folder ".*/run/home/Documents"\.$' <<<"$err" ||
+  fail "HOME a file: line \"$err\""
+grep -qF "Введите" "$work/out" && fail "HOME a file: the dialogue began"
+[ -e "$work/run/Exit.txt" ] && fail "HOME a file: Exit.txt written"
 
 # Error stops from typed figures and from the resource files.
 fresh
@@ -96,6 +99,12 @@ expect_status 100 "empty input"
 "$program" --help >/dev/null || fail "--help"
 "$program" --version | grep -q '^ekonomik ' || fail "--version"
 "$program" --bogus 2>/dev/null
-[ $? -eq 2 ] || fail "unknown argument"
+[ $? -eq 64 ] || fail "unknown argument: not the usage error 64"
+for option in --help --version; do
+  "$program" $option >/dev/full 2>"$work/err"
+  status=$?
+  [ "$status" -eq 101 ] || fail "$option to a full disk: status $status"
+  grep -q '^Runtime error 101 at console output\.$' "$work/err" || fail "$option: $(cat "$work/err")"
+done
 
 finish "all stream tests passed"
