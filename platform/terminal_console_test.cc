@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -87,9 +88,13 @@ TEST_F(TerminalConsoleTest, LineEditing) {
       "5\r");  // an arrow inside a figure is no part of it
   ASSERT_TRUE(console_->ReadLine(line));
   EXPECT_EQ(line, "15");
+  Drain();
   Type(std::string(130, '7') + "\r");
   ASSERT_TRUE(console_->ReadLine(line));
   EXPECT_EQ(line, std::string(127, '7'));
+  // The three keys past the limit were refused where it shows: a bell each, no echo.
+  const std::string sent = Drain();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 3);
   Type("\xe4\xb8\xad\r");  // no cp866 code
   ASSERT_TRUE(console_->ReadLine(line));
   EXPECT_EQ(line, "?");
@@ -142,6 +147,35 @@ TEST_F(TerminalConsoleTest, EchoOfOneCharacterIsNoRepaint) {
   EXPECT_EQ(Drain(), "\x1b[2;5H9    0\x1b[2;11H");
   console_->Write("1     2");  // a gap of five
   EXPECT_EQ(Drain(), "\x1b[2;11H1\x1b[2;17H2\x1b[2;18H");
+}
+
+TEST_F(TerminalConsoleTest, AResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
+  console_->SetWindow(2, 2, 79, 24);
+  console_->ClearWindow();
+  console_->Write("abc");
+  console_->PutCell(25, 80, 'z', 0x0E);
+  console_->FlushCells();
+  Drain();
+  winsize small{};
+  small.ws_col = 60;
+  small.ws_row = 20;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &small), 0);
+  console_->Resize();
+  std::string sent = Drain();
+  EXPECT_NE(sent.find("\x1b[2J"), std::string::npos);  // the terminal is cleared first
+  EXPECT_NE(sent.find("abc"), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b[25;"), std::string::npos) << "a row past the terminal's bottom";
+  EXPECT_EQ(sent.find("\x1b[1;61H"), std::string::npos) << "a column past its edge";
+  console_->Write("d");  // output goes on meanwhile, shown where it fits
+  EXPECT_NE(Drain().find("d"), std::string::npos);
+  winsize full{};
+  full.ws_col = 80;
+  full.ws_row = 25;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &full), 0);
+  console_->Resize();
+  sent = Drain();
+  EXPECT_NE(sent.find("abcd"), std::string::npos);
+  EXPECT_NE(sent.find("z"), std::string::npos) << "the cell at row 25, column 80";
 }
 
 TEST_F(TerminalConsoleTest, RestoreIsSafeTwiceAndPutsTheSettingsBack) {

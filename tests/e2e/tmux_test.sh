@@ -32,7 +32,7 @@ start() {  # start [COLUMNSxROWS] [REDIRECTION] [TEXT TO WAIT FOR]
   cat >"$work/run/go.sh" <<SH
 trap : INT
 echo \$\$ > wrapper.pid
-stty -g > before; HOME="$work/run/home" "$program" $input; echo \$? > status; stty -g > after
+stty -a > before; HOME="$work/run/home" "$program" $input; echo \$? > status; stty -a > after
 SH
   # A server of its own for every run, so that no run meets the end of the one before.
   tmux_ kill-server 2>/dev/null
@@ -41,7 +41,7 @@ SH
   tmux_ new-session -d -s s -x "${size%x*}" -y "${size#*x}" -c "$work/run" \
     "env PS1='\$ ' bash --norc --noprofile"
   sleep 0.3
-  keys "clear; bash go.sh" Enter
+  keys "clear; ${WRAPPER_SHELL:-bash} go.sh" Enter
   if [ -n "$first" ]; then wait_for "$first" "start"; else sleep 0.5; fi
 }
 
@@ -153,6 +153,50 @@ for signal in TERM:143 HUP:129; do
   [ "$shot" = "$(screen)" ] || fail "SIG${signal%:*} run: the screen still changes (banner)"
 done
 
+# --- Signals whose default ends a process, sent to a run started from dash: the terminal is put
+# back as for SIGTERM.
+for signal in USR1:138 USR2:140 ALRM:142; do
+  WRAPPER_SHELL=dash start
+  keys i
+  wait_for "Введите Сырье" "SIG${signal%:*} run"
+  kill -s "${signal%:*}" "$(program_pid)"
+  finished "SIG${signal%:*} run"
+  [ "$(cat "$work/run/status")" = "${signal#*:}" ] ||
+    fail "SIG${signal%:*} run: status $(cat "$work/run/status")"
+  cmp -s "$work/run/before" "$work/run/after" || fail "SIG${signal%:*} run: stty -a changed"
+done
+
+# --- A resize mid-dialogue, 80x25 to 60x20 and back: what fits is shown meanwhile, the figure
+# typed then is not lost, and the end is the same screen and the same page as without it.
+for resize in no yes; do
+  start
+  keys i
+  wait_for "Введите Сырье" "resize run"
+  type_figures "${FIGURES[@]:0:3}"
+  wait_for "февраль: 2" "resize run"
+  if [ "$resize" = yes ]; then
+    tmux_ resize-window -t s -x 60 -y 20
+    sleep 0.5
+    [ "$(row 2)" = " Введите Сырье и материалы (в fdd) 1000" ] || fail "resize run: at 60x20 row 2 is \"$(row 2)\""
+    [ "$(screen | wc -l)" -eq 20 ] || fail "resize run: not 20 rows"
+  fi
+  type_figures "${FIGURES[@]:3:1}"
+  [ "$resize" = yes ] && tmux_ resize-window -t s -x 80 -y 25
+  wait_for "март: 2" "resize run"
+  sleep 0.5
+  shot=$(screen | sed -n '2,24p')
+  type_figures "${FIGURES[@]:4}"
+  finished "resize run"
+  [ "$(cat "$work/run/status")" = 0 ] || fail "resize run: status $(cat "$work/run/status")"
+  if [ "$resize" = no ]; then
+    plain_shot="$shot"
+    cp "$page" "$work/page.plain"
+  else
+    [ "$shot" = "$plain_shot" ] || fail "resize run: the screen differs from the run without a resize"
+    cmp -s "$page" "$work/page.plain" || fail "resize run: the page differs from the run without a resize"
+  fi
+done
+
 # --- An arrow as the browser answer gives the narrow page and leaves nothing in the first input;
 # a Cyrillic letter rubbed out with Backspace leaves the number.
 start
@@ -180,7 +224,7 @@ case "${EKONOMIK_INSTRUMENTED:-}" in
     type_figures 1000 5
     keys C-z
     wait_for "Stopped" "Ctrl-Z run"
-    keys "stty -g > stopped" Enter
+    keys "stty -a > stopped" Enter
     sleep 0.3
     cmp -s "$work/run/before" "$work/run/stopped" || fail "Ctrl-Z run: the terminal was not restored"
     keys "clear" Enter
