@@ -1,0 +1,403 @@
+#include "calc/extended.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calc {
+namespace {
+
+using extended_detail::RoundPack;
+using extended_detail::TopBit;
+using extended_detail::Wide;
+
+constexpr Extended kNaN = Extended::FromBits(true, Extended::kMaxExponent, 0xC000000000000000);
+
+// A finite nonzero value as sig x 2^exponent with the leading bit of sig at bit 63.
+struct Unpacked {
+  bool negative;
+  int exponent;
+  std::uint64_t sig;
+};
+
+Unpacked Unpack(Extended x) {
+  Unpacked u{x.negative(), x.exponent() - Extended::kBias - 63, x.significand()};
+  if (x.exponent() == 0) {  // subnormal: the exponent of the smallest normal, then normalized
+    u.exponent = 1 - Extended::kBias - 63;
+    while (u.sig >> 63 == 0) {
+      u.sig <<= 1;
+      --u.exponent;
+    }
+  }
+  return u;
+}
+
+// --- Whole numbers of any size, for exact decimal reading and digits.
+class BigUint {
+ public:
+  explicit BigUint(std::uint64_t value = 0) {
+    while (value != 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(value));
+      value >>= 32;
+    }
+  }
+  static BigUint Pow10(int n) {
+    BigUint p(1);
+    for (; n >= 9; n -= 9) p.MultiplySmall(1000000000);
+    std::uint32_t rest = 1;
+    for (; n > 0; --n) rest *= 10;
+    p.MultiplySmall(rest);
+    return p;
+  }
+
+  bool IsZero() const { return limbs_.empty(); }
+  int BitLength() const {
+    if (limbs_.empty()) return 0;
+    return static_cast<int>(32 * (limbs_.size() - 1)) + TopBit(limbs_.back()) + 1;
+  }
+  bool Bit(int i) const {
+    const auto limb = static_cast<std::size_t>(i / 32);
+    return limb < limbs_.size() && ((limbs_[limb] >> (i % 32)) & 1) != 0;
+  }
+
+  void MultiplySmall(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      carry += std::uint64_t{limb} * factor;
+      limb = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+    Trim();
+  }
+  void AddSmall(std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (std::size_t i = 0; carry != 0; ++i) {
+      if (i == limbs_.size()) limbs_.push_back(0);
+      carry += limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+  }
+  void Multiply(const BigUint& other) {
+    std::vector<std::uint32_t> product(limbs_.size() + other.limbs_.size(), 0);
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < other.limbs_.size(); ++j) {
+        carry += std::uint64_t{limbs_[i]} * other.limbs_[j] + product[i + j];
+        product[i + j] = static_cast<std::uint32_t>(carry);
+        carry >>= 32;
+      }
+      product[i + other.limbs_.size()] = static_cast<std::uint32_t>(carry);
+    }
+    limbs_ = std::move(product);
+    Trim();
+  }
+  void ShiftLeft(int bits) {
+    if (limbs_.empty() || bits == 0) return;
+    const auto whole = static_cast<std::size_t>(bits / 32);
+    const int part = bits % 32;
+    limbs_.insert(limbs_.begin(), whole, 0);
+    if (part != 0) {
+      std::uint32_t carry = 0;
+      for (std::size_t i = whole; i < limbs_.size(); ++i) {
+        const std::uint32_t next = limbs_[i] >> (32 - part);
+        limbs_[i] = (limbs_[i] << part) | carry;
+        carry = next;
+      }
+      if (carry != 0) limbs_.push_back(carry);
+    }
+  }
+  // The bits from bit `from` upward (from >= 0), as a new number.
+  BigUint ShiftedRight(int from) const {
+    BigUint out;
+    const auto whole = static_cast<std::size_t>(from / 32);
+    const int part = from % 32;
+    if (whole >= limbs_.size()) return out;
+    out.limbs_.assign(limbs_.begin() + static_cast<std::ptrdiff_t>(whole), limbs_.end());
+    if (part != 0) {
+      for (std::size_t i = 0; i < out.limbs_.size(); ++i) {
+        const std::uint32_t next = i + 1 < out.limbs_.size() ? out.limbs_[i + 1] : 0;
+        out.limbs_[i] = (out.limbs_[i] >> part) | (next << (32 - part));
+      }
+    }
+    out.Trim();
+    return out;
+  }
+  // Whether any bit below bit `below` is set.
+  bool AnyBitBelow(int below) const {
+    const auto whole = static_cast<std::size_t>(below / 32);
+    for (std::size_t i = 0; i < whole && i < limbs_.size(); ++i)
+      if (limbs_[i] != 0) return true;
+    const int part = below % 32;
+    return part != 0 && whole < limbs_.size() && (limbs_[whole] & ((1u << part) - 1)) != 0;
+  }
+  friend int Compare(const BigUint& a, const BigUint& b) {
+    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+    for (std::size_t i = a.limbs_.size(); i-- > 0;)
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    return 0;
+  }
+  void Subtract(const BigUint& other) {  // *this >= other
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      std::int64_t d = std::int64_t{limbs_[i]} - borrow -
+                       (i < other.limbs_.size() ? std::int64_t{other.limbs_[i]} : 0);
+      borrow = d < 0 ? 1 : 0;
+      limbs_[i] = static_cast<std::uint32_t>(d + (borrow << 32));
+    }
+    Trim();
+  }
+  // The top 128 bits (all of them when fewer), how many bits lie below them, and whether any of
+  // those is set.
+  Wide Top128(int& dropped, bool& sticky) const {
+    dropped = std::max(0, BitLength() - 128);
+    sticky = AnyBitBelow(dropped);
+    const BigUint top = ShiftedRight(dropped);
+    Wide value = 0;
+    for (std::size_t i = top.limbs_.size(); i-- > 0;) value = (value << 32) | top.limbs_[i];
+    return value;
+  }
+  std::uint64_t Low64() const {
+    std::uint64_t v = 0;
+    for (std::size_t i = std::min<std::size_t>(limbs_.size(), 2); i-- > 0;) v = (v << 32) | limbs_[i];
+    return v;
+  }
+
+  // Long division one quotient bit at a time: there are few of them wherever it is used here.
+  friend void DivideWithRemainder(const BigUint& n, const BigUint& d, BigUint& quotient,
+                                  BigUint& remainder) {
+    quotient = BigUint();
+    const int n_bits = n.BitLength(), d_bits = d.BitLength();
+    if (n_bits < d_bits) {
+      remainder = n;
+      return;
+    }
+    remainder = n.ShiftedRight(n_bits - (d_bits - 1));  // fewer bits than d: below it
+    for (int i = n_bits - d_bits; i >= 0; --i) {
+      remainder.ShiftLeft(1);
+      if (n.Bit(i)) {
+        if (remainder.IsZero()) remainder = BigUint(1);
+        else remainder.limbs_[0] |= 1;
+      }
+      quotient.ShiftLeft(1);
+      if (Compare(remainder, d) >= 0) {
+        remainder.Subtract(d);
+        if (quotient.IsZero()) quotient = BigUint(1);
+        else quotient.limbs_[0] |= 1;
+      }
+    }
+  }
+
+ private:
+  void Trim() {
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+  }
+  std::vector<std::uint32_t> limbs_;  // lowest first
+};
+
+Extended RoundBig(bool negative, int exponent, const BigUint& value, bool sticky) {
+  int dropped = 0;
+  bool below = false;
+  const Wide top = value.Top128(dropped, below);
+  return RoundPack(negative, exponent + dropped, top, sticky || below);
+}
+
+}  // namespace
+
+Extended operator+(Extended a, Extended b) {
+  if (a.IsNaN() || b.IsNaN()) return kNaN;
+  if (!a.IsFinite() || !b.IsFinite()) {
+    if (!a.IsFinite() && !b.IsFinite() && a.negative() != b.negative()) return kNaN;
+    return a.IsFinite() ? b : a;
+  }
+  if (b.IsZero()) return a.IsZero() ? Extended::FromBits(a.negative() && b.negative(), 0, 0) : a;
+  if (a.IsZero()) return b;
+  Unpacked x = Unpack(a), y = Unpack(b);
+  if (y.exponent > x.exponent || (y.exponent == x.exponent && y.sig > x.sig)) std::swap(x, y);
+  // Aligned with 63 bits to spare below the larger one, enough for an exact rounding: the bits of
+  // the smaller one that fall off are only marked as sticky.
+  const int distance = x.exponent - y.exponent;
+  const Wide larger = Wide{x.sig} << 63;
+  const Wide smaller_full = Wide{y.sig} << 63;
+  const Wide smaller = distance >= 128 ? 0 : smaller_full >> distance;
+  const bool lost = distance >= 128 || (smaller << distance) != smaller_full;
+  const int exponent = x.exponent - 63;
+  if (x.negative == y.negative) return RoundPack(x.negative, exponent, larger + smaller, lost);
+  // larger - (smaller + a fraction): one less, with a fraction left over.
+  const Wide difference = larger - smaller - (lost ? 1 : 0);
+  if (difference == 0 && !lost) return Extended();  // an exact zero is +0
+  return RoundPack(x.negative, exponent, difference, lost);
+}
+
+Extended operator*(Extended a, Extended b) {
+  const bool negative = a.negative() != b.negative();
+  if (a.IsNaN() || b.IsNaN()) return kNaN;
+  if (!a.IsFinite() || !b.IsFinite()) {
+    if (a.IsZero() || b.IsZero()) return kNaN;
+    return Extended::Infinity(negative);
+  }
+  if (a.IsZero() || b.IsZero()) return Extended::FromBits(negative, 0, 0);
+  const Unpacked x = Unpack(a), y = Unpack(b);
+  return RoundPack(negative, x.exponent + y.exponent, Wide{x.sig} * y.sig, false);
+}
+
+Extended operator/(Extended a, Extended b) {
+  const bool negative = a.negative() != b.negative();
+  if (a.IsNaN() || b.IsNaN()) return kNaN;
+  if (!a.IsFinite()) return b.IsFinite() ? Extended::Infinity(negative) : kNaN;
+  if (!b.IsFinite()) return Extended::FromBits(negative, 0, 0);
+  if (b.IsZero()) return a.IsZero() ? kNaN : Extended::Infinity(negative);
+  if (a.IsZero()) return Extended::FromBits(negative, 0, 0);
+  const Unpacked x = Unpack(a), y = Unpack(b);
+  const Wide numerator = Wide{x.sig} << 64;
+  const Wide quotient = numerator / y.sig, remainder = numerator % y.sig;
+  // One more bit from the remainder: the quotient has 64 or 65 bits, the rounding needs a guard.
+  const Wide twice = remainder << 1;
+  const bool guard = twice >= y.sig;
+  const bool sticky = remainder != 0 && twice != y.sig;
+  return RoundPack(negative, x.exponent - y.exponent - 65, (quotient << 1) | (guard ? 1 : 0),
+                   sticky);
+}
+
+std::int64_t Truncate(Extended x) {
+  if (x.IsZero() || !x.IsFinite()) return 0;
+  const Unpacked u = Unpack(x);
+  std::uint64_t magnitude = 0;
+  if (u.exponent >= 0) magnitude = u.exponent >= 64 ? 0 : u.sig << u.exponent;
+  else if (u.exponent > -64) magnitude = u.sig >> -u.exponent;
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return u.negative ? -value : value;
+}
+
+std::int64_t RoundHalfEven(Extended x) {
+  if (x.IsZero() || !x.IsFinite()) return 0;
+  const Unpacked u = Unpack(x);
+  if (u.exponent >= 0) return Truncate(x);
+  if (u.exponent < -64) return 0;  // below one half
+  const int shift = -u.exponent;
+  std::uint64_t whole = shift == 64 ? 0 : u.sig >> shift;
+  const Wide fraction = Wide{u.sig} & ((Wide{1} << shift) - 1);
+  const Wide half = Wide{1} << (shift - 1);
+  if (fraction > half || (fraction == half && (whole & 1) != 0)) ++whole;
+  const auto value = static_cast<std::int64_t>(whole);
+  return u.negative ? -value : value;
+}
+
+Extended ParseDecimal(std::string_view text) {
+  std::size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  // The significant digits without leading zeros, and the power of ten of the last one.
+  std::string digits;
+  std::int64_t exponent = 0;
+  bool after_point = false;
+  for (; pos < text.size() && (text[pos] == '.' || (text[pos] >= '0' && text[pos] <= '9')); ++pos) {
+    if (text[pos] == '.') {
+      after_point = true;
+      continue;
+    }
+    if (after_point) --exponent;
+    if (digits.empty() && text[pos] == '0') continue;
+    digits.push_back(text[pos]);
+  }
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    bool exponent_negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+      exponent_negative = text[pos++] == '-';
+    std::int64_t written = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+      written = std::min<std::int64_t>(written * 10 + (text[pos] - '0'), 1000000);
+    exponent += exponent_negative ? -written : written;
+  }
+  while (!digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  if (digits.empty()) return Extended::FromBits(negative, 0, 0);
+  // Beyond these the value is surely past the largest Extended or below half the smallest.
+  const auto magnitude = static_cast<std::int64_t>(digits.size()) + exponent;
+  if (magnitude > 4933) return Extended::Infinity(negative);
+  if (magnitude < -4952) return Extended::FromBits(negative, 0, 0);
+
+  BigUint value;
+  for (char c : digits) {
+    value.MultiplySmall(10);
+    value.AddSmall(static_cast<std::uint32_t>(c - '0'));
+  }
+  if (exponent >= 0) {
+    value.Multiply(BigUint::Pow10(static_cast<int>(exponent)));
+    return RoundBig(negative, 0, value, false);
+  }
+  // value / 10^-exponent, scaled so that the quotient has more bits than the rounding needs.
+  const BigUint power = BigUint::Pow10(static_cast<int>(-exponent));
+  const int shift = std::max(0, power.BitLength() - value.BitLength() + 66);
+  value.ShiftLeft(shift);
+  BigUint quotient, remainder;
+  DivideWithRemainder(value, power, quotient, remainder);
+  return RoundBig(negative, -shift, quotient, !remainder.IsZero());
+}
+
+DecimalDigits SignificantDigits(Extended magnitude, int count) {
+  const Unpacked u = Unpack(magnitude);
+  std::uint64_t low = 1;  // 10^(count - 1), the smallest number of count digits
+  for (int i = 1; i < count; ++i) low *= 10;
+  const Wide high = Wide{low} * 10;
+  // The decimal exponent from the binary one, at most one too small; corrected below.
+  const std::int64_t binary = u.exponent + 63;
+  int exponent = static_cast<int>(binary >= 0 ? (binary * 78913) >> 18
+                                              : -((-binary * 78913 + (1 << 18) - 1) >> 18));
+  for (;;) {
+    // digits = magnitude x 10^k, with its remainder against the denominator.
+    const int k = count - 1 - exponent;
+    Wide digits = 0;
+    bool up = false;
+    if (u.exponent < 0 && u.exponent > -128 && k >= 0 && k <= 19) {
+      // Within 128 bits: the magnitude is sig / 2^shift, and 10^k and sig are below 2^64.
+      const int shift = -u.exponent;
+      Wide scale = 1;
+      for (int i = 0; i < k; ++i) scale *= 10;
+      const Wide product = scale * u.sig;
+      digits = product >> shift;
+      const Wide rest = product - (digits << shift);
+      const Wide half = Wide{1} << (shift - 1);
+      up = rest > half || (rest == half && (digits & 1) != 0);
+    } else {
+      BigUint numerator(u.sig), denominator(1);
+      if (k >= 0) numerator.Multiply(BigUint::Pow10(k));
+      else denominator = BigUint::Pow10(-k);
+      if (u.exponent >= 0) numerator.ShiftLeft(u.exponent);
+      else denominator.ShiftLeft(-u.exponent);
+      BigUint quotient, remainder;
+      DivideWithRemainder(numerator, denominator, quotient, remainder);
+      remainder.ShiftLeft(1);
+      const int against_half = Compare(remainder, denominator);
+      // More than 64 bits: far too many digits, the exponent is too small.
+      digits = quotient.BitLength() > 64 ? high : quotient.Low64();
+      up = against_half > 0 || (against_half == 0 && (digits & 1) != 0);
+    }
+    if (digits < low) {
+      --exponent;
+      continue;
+    }
+    if (digits >= high) {
+      ++exponent;
+      continue;
+    }
+    if (up) ++digits;
+    if (digits == high) {  // the rounding carried into one more digit
+      digits = low;
+      ++exponent;
+    }
+    DecimalDigits result{};
+    auto value = static_cast<std::uint64_t>(digits);
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+      result.digit[i] = static_cast<char>('0' + value % 10);
+    result.exponent = exponent;
+    return result;
+  }
+}
+
+}  // namespace calc

@@ -1,0 +1,181 @@
+// Extended held bit for bit against the x87's own long double, where the compiler has it: every
+// operation, the conversions, the decimal reading (strtold) and the digits (printf). The number of
+// cases is EKONOMIK_X87_CASES from the environment, 10^6 when unset.
+#include <cfloat>
+
+#if LDBL_MANT_DIG == 64
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "calc/extended.h"
+#include "tests/extended_operands.h"
+
+namespace calc {
+namespace {
+
+using testing_support::Operands;
+
+long double ToX87(Extended x) {
+  unsigned char bytes[sizeof(long double)] = {};
+  const std::uint64_t significand = x.significand();
+  const std::uint16_t top = static_cast<std::uint16_t>(x.exponent() | (x.negative() ? 0x8000 : 0));
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &top, 2);
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+Extended FromX87(long double value) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof value);
+  std::uint64_t significand;
+  std::uint16_t top;
+  std::memcpy(&significand, bytes, 8);
+  std::memcpy(&top, bytes + 8, 2);
+  return Extended::FromBits((top & 0x8000) != 0, top & 0x7FFF, significand);
+}
+
+long Cases() {
+  const char* set = std::getenv("EKONOMIK_X87_CASES");
+  return set ? std::atol(set) : 1000000;
+}
+
+// The bits agree, or both are NaN (whose payloads the program never looks at).
+::testing::AssertionResult Same(const char* what, Extended a, Extended b, long double want) {
+  const Extended expected = FromX87(want);
+  const Extended got = [&] {
+    switch (what[0]) {
+      case '+': return a + b;
+      case '-': return a - b;
+      case '*': return a * b;
+      default: return a / b;
+    }
+  }();
+  if (got.IsNaN() && expected.IsNaN()) return ::testing::AssertionSuccess();
+  if (SameBits(got, expected)) return ::testing::AssertionSuccess();
+  char text[160];
+  std::snprintf(text, sizeof text, "%La %s %La: got %La, the x87 %La", ToX87(a), what, ToX87(b),
+                ToX87(got), want);
+  return ::testing::AssertionFailure() << text;
+}
+
+TEST(ExtendedX87Test, ArithmeticAndComparisons) {
+  Operands operands(1);
+  long failures = 0;
+  for (long i = 0; i < Cases() && failures < 20; ++i) {
+    const Extended a = operands.Any();
+    const Extended b = operands.Against(a);
+    const long double x = ToX87(a), y = ToX87(b);
+    for (const auto& r : {Same("+", a, b, x + y), Same("-", a, b, x - y), Same("*", a, b, x * y),
+                          Same("/", a, b, x / y)}) {
+      if (!r) {
+        ADD_FAILURE() << r.message();
+        ++failures;
+      }
+    }
+    if ((a < b) != (x < y) || (a == b) != (x == y) || (a > b) != (x > y)) {
+      ADD_FAILURE() << "comparison of " << static_cast<double>(x) << " and " << static_cast<double>(y);
+      ++failures;
+    }
+  }
+}
+
+// The cases whose checksum every platform's test compares: here each result is the x87's.
+TEST(ExtendedX87Test, TheFixedCasesOfTheChecksum) {
+  long failures = 0;
+  testing_support::FixedCases(
+      [&](Extended a, Extended b) {
+        const long double x = ToX87(a), y = ToX87(b);
+        for (const auto& r : {Same("+", a, b, x + y), Same("-", a, b, x - y),
+                              Same("*", a, b, x * y), Same("/", a, b, x / y)}) {
+          if (!r && ++failures < 20) ADD_FAILURE() << r.message();
+        }
+      },
+      [&](Extended v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17Le", ToX87(v));
+        const DecimalDigits d = SignificantDigits(v, 18);
+        std::string digits(1, text[0]);
+        digits.append(text + 2, 17);
+        if ((std::string(d.digit, 18) != digits || d.exponent != std::atoi(text + 20)) &&
+            ++failures < 20)
+          ADD_FAILURE() << text;
+      });
+}
+
+TEST(ExtendedX87Test, WholeNumbers) {
+  Operands operands(2);
+  for (long i = 0; i < Cases() / 10; ++i) {
+    const auto n = static_cast<std::int64_t>(operands.Bits()) >> (operands.Bits() % 64);
+    ASSERT_TRUE(SameBits(Extended::FromInteger(n), FromX87(static_cast<long double>(n)))) << n;
+    // Values within the range of the result: the way the program uses them.
+    const Extended x = Extended::FromInteger(n) / Extended::FromInteger(1 + static_cast<int>(operands.Bits() % 1000));
+    ASSERT_EQ(Truncate(x), static_cast<std::int64_t>(ToX87(x))) << n;
+    ASSERT_EQ(RoundHalfEven(x), static_cast<std::int64_t>(std::nearbyint(ToX87(x)))) << n;
+    const Extended half = Extended::FromInteger(n) / Extended(2);
+    ASSERT_EQ(RoundHalfEven(half), static_cast<std::int64_t>(std::nearbyint(ToX87(half)))) << n;
+  }
+}
+
+TEST(ExtendedX87Test, DecimalReadingIsStrtold) {
+  Operands operands(3);
+  long failures = 0;
+  for (long i = 0; i < Cases() / 20 && failures < 20; ++i) {
+    // Decimal text of every shape the figures take: digits around a point, long runs of digits,
+    // exponents up to the ends of the range, halfway cases written out in full.
+    std::string text = operands.Bits() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(operands.Bits() % (operands.Bits() % 4 == 0 ? 60 : 20));
+    const int point = static_cast<int>(operands.Bits() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + operands.Bits() % 10);
+    }
+    if (operands.Bits() % 2) {
+      const int range = operands.Bits() % 8 == 0 ? 5000 : 60;
+      text += "e" + std::to_string(static_cast<int>(operands.Bits() % (2 * range + 1)) - range);
+    }
+    if (operands.Bits() % 8 == 0) {  // a value printed exactly, often a tie between two Extendeds
+      const Extended v = Abs(operands.Any());
+      char exact[12000];
+      std::snprintf(exact, sizeof exact, "%.1000Lg", ToX87(v));
+      text = exact;
+      if (text.find_first_of("ni") != std::string::npos) continue;
+    }
+    const Extended got = ParseDecimal(text);
+    const long double want = std::strtold(text.c_str(), nullptr);
+    if (!SameBits(got, FromX87(want))) {
+      ADD_FAILURE() << text << ": got " << static_cast<double>(ToX87(got));
+      ++failures;
+    }
+  }
+}
+
+TEST(ExtendedX87Test, DigitsArePrintfs) {
+  Operands operands(4);
+  long failures = 0;
+  for (long i = 0; i < Cases() / 20 && failures < 20; ++i) {
+    const Extended v = Abs(operands.Any());
+    if (v.IsZero() || !v.IsFinite()) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Le", ToX87(v));
+    const DecimalDigits d = SignificantDigits(v, 18);
+    std::string digits(1, text[0]);
+    digits.append(text + 2, 17);
+    if (std::string(d.digit, 18) != digits || d.exponent != std::atoi(text + 20)) {
+      ADD_FAILURE() << text << ": got " << std::string(d.digit, 18) << "e" << d.exponent;
+      ++failures;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace calc
+
+#endif
