@@ -57,9 +57,15 @@ std::vector<std::string> ReportLines() {
 }
 
 void BM_NumberText(benchmark::State& state) {
-  const long double values[] = {0, 1025, 973.75L, -0.42L, 10059, 0.036000000000001364L, 1.5e36L};
+  const calc::Extended values[] = {0,
+                                   1025,
+                                   calc::ParseDecimal("973.75"),
+                                   calc::ParseDecimal("-0.42"),
+                                   10059,
+                                   calc::ParseDecimal("0.036000000000001364"),
+                                   calc::ParseDecimal("1.5e36")};
   for (auto _ : state)
-    for (long double v : values) benchmark::DoNotOptimize(report::NumberText(v, 1, 3));
+    for (calc::Extended v : values) benchmark::DoNotOptimize(report::NumberText(v, 1, 3));
   state.SetItemsProcessed(state.iterations() * 7);
 }
 BENCHMARK(BM_NumberText);

@@ -1,6 +1,8 @@
 // The monthly calculation: every derived quantity of the indicator set from the source figures.
 #pragma once
 
+#include "calc/extended.h"
+
 namespace calc {
 
 // One pass for each month 1 to 12, each a fixed chain of 33 formulas. A store too large for a Real
@@ -9,7 +11,7 @@ void ComputeIndicators();
 
 // Weights of the equipment put into (a) and taken out of (b) service in month k, in (7.1) and in
 // the report's sums: a(k) = 12 - k but a(12) = 1; b(k) = k - 1 but b(1) = 1.
-long double CommissionWeight(int k);
-long double RetirementWeight(int k);
+Extended CommissionWeight(int k);
+Extended RetirementWeight(int k);
 
 }  // namespace calc

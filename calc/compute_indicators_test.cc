@@ -12,7 +12,7 @@ namespace {
 using testing_support::EnterFigures;
 using testing_support::Figures;
 
-long double V(const Real& r) { return r; }
+double V(const Real& r) { return testing_support::ToDouble(r); }
 
 TEST(ComputeIndicatorsTest, WorkedExample) {
   EnterFigures(testing_support::CalculationExample());
@@ -21,9 +21,9 @@ TEST(ComputeIndicatorsTest, WorkedExample) {
 
   EXPECT_EQ(V(s.AssetChange), 0);  // left as the (VI) equipment term of December
   EXPECT_EQ(V(s.AvgFixedAssets), 1285);
-  EXPECT_NEAR(V(s.DepreciationYear), 154.2L, 1e-9L);
+  EXPECT_NEAR(V(s.DepreciationYear), 154.2, 1e-9);
   for (int m = 1; m <= 12; ++m) {
-    EXPECT_NEAR(V(s.DepreciationMonth[m]), 12.85L, 1e-9L);
+    EXPECT_NEAR(V(s.DepreciationMonth[m]), 12.85, 1e-9);
     EXPECT_EQ(V(s.MaterialsGross[m]), V(s.MaterialsGross[1]));
   }
   EXPECT_EQ(s.Month, 12);
@@ -32,22 +32,22 @@ TEST(ComputeIndicatorsTest, WorkedExample) {
   struct Row {
     const char* name;
     const MonthlySeries& series;
-    long double month1, month2, month5, tolerance;
+    double month1, month2, month5, tolerance;
   };
   const Row rows[] = {
-      {"MaterialsNet", s.MaterialsNet, 100.450L, 100.450L, 97.375L, 5e-4L},
-      {"BonusPercent", s.BonusPercent, 0.320L, 0.320L, -0.420L, 5e-4L},
-      {"WageFund", s.WageFund, 53.200L, 53.200L, 45.800L, 5e-4L},
-      {"ShopCost", s.ShopCost, 326.489L, 326.489L, 302.280L, 5e-4L},
-      {"GeneralOverheadWaste", s.GeneralOverheadWaste, 2.050L, 2.050L, 4.207L, 5e-4L},
-      {"ProductionCost", s.ProductionCost, 529.476L, 529.476L, 492.774L, 5e-4L},
-      {"CreditAmount", s.CreditAmount, 23.120L, 32.120L, 22.8125L, 5e-4L},
-      {"FullCost", s.FullCost, 640.457L, 642.437L, 596.348L, 5e-4L},
-      {"FundI", s.FundI, 10.000L, 22.000L, 10.000L, 5e-4L},
-      {"NetProfit", s.NetProfit, 16.667L, 36.667L, 16.667L, 5e-4L},
-      {"GrossProfit", s.GrossProfit, 21.917L, 48.217L, 21.917L, 5e-4L},
-      {"Revenue", s.Revenue, 790.465L, 819.141L, 737.534L, 5e-4L},
-      {"Profitability", s.Profitability, 0.01386L, 0.03026L, 0.01402L, 5e-6L},
+      {"MaterialsNet", s.MaterialsNet, 100.450, 100.450, 97.375, 5e-4},
+      {"BonusPercent", s.BonusPercent, 0.320, 0.320, -0.420, 5e-4},
+      {"WageFund", s.WageFund, 53.200, 53.200, 45.800, 5e-4},
+      {"ShopCost", s.ShopCost, 326.489, 326.489, 302.280, 5e-4},
+      {"GeneralOverheadWaste", s.GeneralOverheadWaste, 2.050, 2.050, 4.207, 5e-4},
+      {"ProductionCost", s.ProductionCost, 529.476, 529.476, 492.774, 5e-4},
+      {"CreditAmount", s.CreditAmount, 23.120, 32.120, 22.8125, 5e-4},
+      {"FullCost", s.FullCost, 640.457, 642.437, 596.348, 5e-4},
+      {"FundI", s.FundI, 10.000, 22.000, 10.000, 5e-4},
+      {"NetProfit", s.NetProfit, 16.667, 36.667, 16.667, 5e-4},
+      {"GrossProfit", s.GrossProfit, 21.917, 48.217, 21.917, 5e-4},
+      {"Revenue", s.Revenue, 790.465, 819.141, 737.534, 5e-4},
+      {"Profitability", s.Profitability, 0.01386, 0.03026, 0.01402, 5e-6},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -55,10 +55,10 @@ TEST(ComputeIndicatorsTest, WorkedExample) {
     EXPECT_NEAR(V(r.series[2]), r.month2, r.tolerance);
     EXPECT_NEAR(V(r.series[5]), r.month5, r.tolerance);
   }
-  EXPECT_EQ(V(s.CreditAmount[5]), 22.8125L);  // exactly
+  EXPECT_EQ(V(s.CreditAmount[5]), 22.8125);  // exactly
   // FundI, FundR, FundD and OtherPayouts make up the whole net profit.
   EXPECT_NEAR(V(s.FundI[2]) + V(s.FundR[2]) + V(s.FundD[2]) + V(s.OtherPayouts[2]),
-              V(s.NetProfit[2]), 1e-9L);
+              V(s.NetProfit[2]), 1e-9);
 }
 
 TEST(ComputeIndicatorsTest, WasteAtTheNormTakesTheBranchAboveIt) {
@@ -69,21 +69,21 @@ TEST(ComputeIndicatorsTest, WasteAtTheNormTakesTheBranchAboveIt) {
   EnterFigures(f);
   ComputeIndicators();
   const auto& s = IndicatorSet;
-  EXPECT_GT(V(s.WasteShare[1]), 0.036L);
-  EXPECT_NEAR(V(s.WasteDeviation[1]), -1.36e-15L, 1e-17L);
+  EXPECT_GT(V(s.WasteShare[1]), 0.036);
+  EXPECT_NEAR(V(s.WasteDeviation[1]), -1.36e-15, 1e-17);
   EXPECT_LT(V(s.BonusPenalty[1]), 0);
-  EXPECT_NEAR(V(s.BonusPercent[1]), 3 * V(s.BonusPenalty[1]), 1e-25L);
+  EXPECT_NEAR(V(s.BonusPercent[1]), 3 * V(s.BonusPenalty[1]), 1e-25);
   // (9.4) agrees with (9.3) to within the precision of a Real.
-  EXPECT_NEAR(V(s.GeneralOverheadWaste[1]), 1025 * 0.036L, 1e-9L);
+  EXPECT_NEAR(V(s.GeneralOverheadWaste[1]), 1025 * 0.036, 1e-9);
 }
 
 TEST(ComputeIndicatorsTest, ZeroWasteAndZeroFigures) {
   EnterFigures(Figures{});
   ComputeIndicators();
   const auto& s = IndicatorSet;
-  EXPECT_NEAR(V(s.WasteDeviation[1]), 0.036L, 1e-14L);
-  EXPECT_NEAR(V(s.BonusPenalty[1]), 0.36L, 1e-12L);  // 10 x the Real of 0.036
-  EXPECT_NEAR(V(s.BonusPercent[1]), 0.72L, 1e-12L);
+  EXPECT_NEAR(V(s.WasteDeviation[1]), 0.036, 1e-14);
+  EXPECT_NEAR(V(s.BonusPenalty[1]), 0.36, 1e-12);  // 10 x the Real of 0.036
+  EXPECT_NEAR(V(s.BonusPercent[1]), 0.72, 1e-12);
   EXPECT_EQ(V(s.GeneralOverheadWaste[1]), 0);
   for (int m = 1; m <= 12; ++m) {
     EXPECT_EQ(V(s.FullCost[m]), 0);

@@ -161,7 +161,8 @@ class BigUint {
   }
   std::uint64_t Low64() const {
     std::uint64_t v = 0;
-    for (std::size_t i = std::min<std::size_t>(limbs_.size(), 2); i-- > 0;) v = (v << 32) | limbs_[i];
+    for (std::size_t i = std::min<std::size_t>(limbs_.size(), 2); i-- > 0;)
+      v = (v << 32) | limbs_[i];
     return v;
   }
 
@@ -178,14 +179,18 @@ class BigUint {
     for (int i = n_bits - d_bits; i >= 0; --i) {
       remainder.ShiftLeft(1);
       if (n.Bit(i)) {
-        if (remainder.IsZero()) remainder = BigUint(1);
-        else remainder.limbs_[0] |= 1;
+        if (remainder.IsZero())
+          remainder = BigUint(1);
+        else
+          remainder.limbs_[0] |= 1;
       }
       quotient.ShiftLeft(1);
       if (Compare(remainder, d) >= 0) {
         remainder.Subtract(d);
-        if (quotient.IsZero()) quotient = BigUint(1);
-        else quotient.limbs_[0] |= 1;
+        if (quotient.IsZero())
+          quotient = BigUint(1);
+        else
+          quotient.limbs_[0] |= 1;
       }
     }
   }
@@ -265,8 +270,10 @@ std::int64_t Truncate(Extended x) {
   if (x.IsZero() || !x.IsFinite()) return 0;
   const Unpacked u = Unpack(x);
   std::uint64_t magnitude = 0;
-  if (u.exponent >= 0) magnitude = u.exponent >= 64 ? 0 : u.sig << u.exponent;
-  else if (u.exponent > -64) magnitude = u.sig >> -u.exponent;
+  if (u.exponent >= 0)
+    magnitude = u.exponent >= 64 ? 0 : u.sig << u.exponent;
+  else if (u.exponent > -64)
+    magnitude = u.sig >> -u.exponent;
   const auto value = static_cast<std::int64_t>(magnitude);
   return u.negative ? -value : value;
 }
@@ -366,10 +373,14 @@ DecimalDigits SignificantDigits(Extended magnitude, int count) {
       up = rest > half || (rest == half && (digits & 1) != 0);
     } else {
       BigUint numerator(u.sig), denominator(1);
-      if (k >= 0) numerator.Multiply(BigUint::Pow10(k));
-      else denominator = BigUint::Pow10(-k);
-      if (u.exponent >= 0) numerator.ShiftLeft(u.exponent);
-      else denominator.ShiftLeft(-u.exponent);
+      if (k >= 0)
+        numerator.Multiply(BigUint::Pow10(k));
+      else
+        denominator = BigUint::Pow10(-k);
+      if (u.exponent >= 0)
+        numerator.ShiftLeft(u.exponent);
+      else
+        denominator.ShiftLeft(-u.exponent);
       BigUint quotient, remainder;
       DivideWithRemainder(numerator, denominator, quotient, remainder);
       remainder.ShiftLeft(1);

@@ -17,8 +17,12 @@ class Extended {
   static constexpr std::uint16_t kMaxExponent = 0x7FFF;  // infinities and NaNs
 
   constexpr Extended() = default;  // +0
-  // Every int is exact.
+  // Every int is exact. A floating value has no way in: it would be cut to an int, or carry the
+  // host's own precision.
   constexpr Extended(int value) : Extended(FromInteger(value)) {}
+  Extended(float) = delete;
+  Extended(double) = delete;
+  Extended(long double) = delete;
 
   // The value of the bits: exponent as stored (biased), significand with its leading bit.
   static constexpr Extended FromBits(bool negative, std::uint16_t exponent,
@@ -45,28 +49,26 @@ class Extended {
   constexpr bool IsZero() const { return exponent_ == 0 && significand_ == 0; }
 
   constexpr Extended operator-() const { return FromBits(!negative_, exponent_, significand_); }
-  friend Extended operator+(Extended a, Extended b);
-  friend Extended operator-(Extended a, Extended b) { return a + -b; }
-  friend Extended operator*(Extended a, Extended b);
-  friend Extended operator/(Extended a, Extended b);
-  Extended& operator+=(Extended b) { return *this = *this + b; }
-
-  // +0 and -0 are equal; a NaN is unordered with everything.
-  friend constexpr std::partial_ordering operator<=>(Extended a, Extended b);
-  friend constexpr bool operator==(Extended a, Extended b) { return (a <=> b) == 0; }
-
-  // The bits as they lie in memory on x86 (significand, then sign and exponent): 10 bytes.
-  // The tests compare them with the x87's own long double.
-  friend bool SameBits(Extended a, Extended b) {
-    return a.negative_ == b.negative_ && a.exponent_ == b.exponent_ &&
-           a.significand_ == b.significand_;
-  }
 
  private:
   bool negative_ = false;
   std::uint16_t exponent_ = 0;
   std::uint64_t significand_ = 0;
 };
+
+// Free functions, so that a Real or an int converts on either side: RawMaterials * 1.025_x.
+Extended operator+(Extended a, Extended b);
+inline Extended operator-(Extended a, Extended b) { return a + -b; }
+Extended operator*(Extended a, Extended b);
+Extended operator/(Extended a, Extended b);
+// +0 and -0 are equal; a NaN is unordered with everything.
+constexpr std::partial_ordering operator<=>(Extended a, Extended b);
+constexpr bool operator==(Extended a, Extended b) { return (a <=> b) == 0; }
+
+constexpr bool SameBits(Extended a, Extended b) {
+  return a.negative() == b.negative() && a.exponent() == b.exponent() &&
+         a.significand() == b.significand();
+}
 
 constexpr Extended Abs(Extended x) { return x.negative() ? -x : x; }
 
@@ -145,22 +147,38 @@ constexpr Extended Extended::Ratio(std::uint64_t numerator, std::uint64_t denomi
   // Shifted so that the quotient has more than 66 bits, with the remainder as sticky.
   const int shift = 127 - extended_detail::TopBit(numerator);
   const Wide scaled = Wide{numerator} << shift;
-  return extended_detail::RoundPack(false, -shift, scaled / denominator,
-                                    scaled % denominator != 0);
+  return extended_detail::RoundPack(false, -shift, scaled / denominator, scaled % denominator != 0);
 }
 
 constexpr std::partial_ordering operator<=>(Extended a, Extended b) {
   if (a.IsNaN() || b.IsNaN()) return std::partial_ordering::unordered;
   if (a.IsZero() && b.IsZero()) return std::partial_ordering::equivalent;
-  if (a.negative_ != b.negative_)
-    return a.negative_ ? std::partial_ordering::less : std::partial_ordering::greater;
+  if (a.negative() != b.negative())
+    return a.negative() ? std::partial_ordering::less : std::partial_ordering::greater;
   // Same sign: the magnitudes order as their (exponent, significand) pairs, subnormals included.
   const auto magnitude = [](Extended x) {
-    return (extended_detail::Wide{x.exponent_} << 64) | x.significand_;
+    return (extended_detail::Wide{x.exponent()} << 64) | x.significand();
   };
   const auto ma = magnitude(a), mb = magnitude(b);
   if (ma == mb) return std::partial_ordering::equivalent;
-  return (ma < mb) != a.negative_ ? std::partial_ordering::less : std::partial_ordering::greater;
+  return (ma < mb) != a.negative() ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
+// A decimal constant of the formulas, made by the compiler: 1.025_x is the Extended nearest 1.025.
+template <char... Characters>
+consteval Extended operator""_x() {
+  constexpr char text[] = {Characters...};
+  std::uint64_t numerator = 0, denominator = 1;
+  bool after_point = false;
+  for (char c : text) {
+    if (c == '.') {
+      after_point = true;
+      continue;
+    }
+    numerator = numerator * 10 + static_cast<std::uint64_t>(c - '0');
+    if (after_point) denominator *= 10;
+  }
+  return Extended::Ratio(numerator, denominator);
 }
 
 }  // namespace calc

@@ -52,10 +52,14 @@ long Cases() {
   const Extended expected = FromX87(want);
   const Extended got = [&] {
     switch (what[0]) {
-      case '+': return a + b;
-      case '-': return a - b;
-      case '*': return a * b;
-      default: return a / b;
+      case '+':
+        return a + b;
+      case '-':
+        return a - b;
+      case '*':
+        return a * b;
+      default:
+        return a / b;
     }
   }();
   if (got.IsNaN() && expected.IsNaN()) return ::testing::AssertionSuccess();
@@ -81,7 +85,8 @@ TEST(ExtendedX87Test, ArithmeticAndComparisons) {
       }
     }
     if ((a < b) != (x < y) || (a == b) != (x == y) || (a > b) != (x > y)) {
-      ADD_FAILURE() << "comparison of " << static_cast<double>(x) << " and " << static_cast<double>(y);
+      ADD_FAILURE() << "comparison of " << static_cast<double>(x) << " and "
+                    << static_cast<double>(y);
       ++failures;
     }
   }
@@ -116,7 +121,8 @@ TEST(ExtendedX87Test, WholeNumbers) {
     const auto n = static_cast<std::int64_t>(operands.Bits()) >> (operands.Bits() % 64);
     ASSERT_TRUE(SameBits(Extended::FromInteger(n), FromX87(static_cast<long double>(n)))) << n;
     // Values within the range of the result: the way the program uses them.
-    const Extended x = Extended::FromInteger(n) / Extended::FromInteger(1 + static_cast<int>(operands.Bits() % 1000));
+    const Extended x = Extended::FromInteger(n) /
+                       Extended::FromInteger(1 + static_cast<int>(operands.Bits() % 1000));
     ASSERT_EQ(Truncate(x), static_cast<std::int64_t>(ToX87(x))) << n;
     ASSERT_EQ(RoundHalfEven(x), static_cast<std::int64_t>(std::nearbyint(ToX87(x)))) << n;
     const Extended half = Extended::FromInteger(n) / Extended(2);

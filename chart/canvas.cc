@@ -1,7 +1,8 @@
 #include "chart/canvas.h"
 
-#include <cmath>
 #include <cstdlib>
+
+#include "calc/extended.h"
 
 namespace chart {
 
@@ -14,7 +15,7 @@ bool RowInside(int y) { return y >= 0 && y < kCanvasHeight; }
 bool ByteColumnInside(int c) { return c >= 0 && c < kByteColumns; }
 
 // Round to nearest with an exact half going to the even integer (the FPU's default mode).
-int RoundHalfEven(long double value) { return static_cast<int>(std::nearbyint(value)); }
+int Nearest(calc::Extended value) { return static_cast<int>(calc::RoundHalfEven(value)); }
 
 // Ink the bits that are 1 in mask, in byte-column c of row y.
 void InkByte(int c, int y, std::uint8_t mask) {
@@ -38,17 +39,17 @@ void DrawLine(int x1, int y1, int x2, int y2) {
   const int dx = x2 - x1;
   const int dy = y2 - y1;
   if (std::abs(dy) > std::abs(dx)) {
-    const long double slope = static_cast<long double>(dx) / dy;
+    const calc::Extended slope = calc::Extended(dx) / dy;
     const int step = y1 < y2 ? 1 : -1;
     for (int y = y1;; y += step) {
-      PutPixel(x1 + RoundHalfEven(slope * (y - y1)), y);
+      PutPixel(x1 + Nearest(slope * (y - y1)), y);
       if (y == y2) break;
     }
   } else {
-    const long double slope = dx == 0 ? 0.0L : static_cast<long double>(dy) / dx;
+    const calc::Extended slope = dx == 0 ? calc::Extended() : calc::Extended(dy) / dx;
     const int step = x1 < x2 ? 1 : -1;
     for (int x = x1;; x += step) {
-      PutPixel(x, y1 + RoundHalfEven(slope * (x - x1)));
+      PutPixel(x, y1 + Nearest(slope * (x - x1)));
       if (x == x2) break;
     }
   }

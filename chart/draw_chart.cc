@@ -1,6 +1,5 @@
 #include "chart/draw_chart.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "chart/canvas.h"
@@ -75,8 +74,8 @@ std::array<int, 13> ChartHeights(const calc::MonthlySeries& series) {
   calc::StoreReal(ChartScale, 220 / (SeriesMax - SeriesMin), "the chart scale");
   for (int m = 1; m <= 12; ++m) {
     // Extended precision; an exact half goes to the even integer (the FPU's default rounding).
-    const long double height = series[m] * ChartScale - SeriesMin * ChartScale;
-    h[static_cast<std::size_t>(m)] = static_cast<int>(std::nearbyint(height));
+    const calc::Extended height = series[m] * ChartScale - SeriesMin * ChartScale;
+    h[static_cast<std::size_t>(m)] = static_cast<int>(calc::RoundHalfEven(height));
   }
   return h;
 }
@@ -96,7 +95,7 @@ std::vector<int> LabelledMonths(const std::array<int, 13>& h) {
   return labelled;
 }
 
-std::string ValueLabel(long double value, bool percent) {
+std::string ValueLabel(calc::Extended value, bool percent) {
   std::string text = report::NumberText(value * (percent ? 100 : 1), 1, 2);
   if (!text.empty() && text.back() == '0') text.pop_back();
   if (percent) text += '%';

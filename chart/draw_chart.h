@@ -22,6 +22,6 @@ std::array<int, 13> ChartHeights(const calc::MonthlySeries& series);
 std::vector<int> LabelledMonths(const std::array<int, 13>& heights);
 
 // The value label: two decimals, one trailing "0" dropped, "%" with the percent flag.
-std::string ValueLabel(long double value, bool percent);
+std::string ValueLabel(calc::Extended value, bool percent);
 
 }  // namespace chart

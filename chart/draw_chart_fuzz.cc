@@ -1,29 +1,28 @@
 // Fuzzes DrawChart over arbitrary finite series, huge, tiny and equal values among them: the
 // heights stay within 0 to 220 and nothing is drawn outside the canvas (the sanitizers watch).
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "chart/canvas.h"
 #include "chart/draw_chart.h"
+#include "tests/fuzz_extended.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 12 * 10 + 1) return 0;
   calc::MonthlySeries series;
   for (int m = 1; m <= 12; ++m) {
-    long double value = 0;
-    std::memcpy(&value, data + 10 * (m - 1), 10);
+    const calc::Extended value = testing_support::ExtendedFromBytes(data + 10 * (m - 1));
     const std::optional<calc::Real> real = calc::RoundToReal(value);
     if (!real) return 0;
     series[m] = *real;
   }
   // A spread so small that the scale of 220 / spread is too large for a Real is an error stop of
   // the run (code 205), not a picture; such series are left out here.
-  long double low = series[1], high = series[1];
+  calc::Extended low = series[1], high = series[1];
   for (int m = 2; m <= 12; ++m) {
-    low = std::min<long double>(low, series[m]);
-    high = std::max<long double>(high, series[m]);
+    if (series[m] < low) low = series[m];
+    if (series[m] > high) high = series[m];
   }
   if (high > low && !calc::RoundToReal(220 / (high - low))) return 0;
 

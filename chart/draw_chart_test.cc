@@ -12,7 +12,7 @@ bool Ink(int x, int y) {
   return (Canvas[static_cast<std::size_t>(300 * (x / 8) + y)] & (0x80 >> (x % 8))) == 0;
 }
 
-calc::MonthlySeries Series(std::array<long double, 12> values) {
+calc::MonthlySeries Series(std::array<int, 12> values) {
   calc::MonthlySeries series;
   for (int m = 1; m <= 12; ++m)
     calc::StoreReal(series[m], values[static_cast<std::size_t>(m - 1)], "test");
@@ -57,20 +57,20 @@ TEST(DrawChartTest, LabelledAgainstMonthsLabelledBefore) {
 
 TEST(DrawChartTest, ValueLabelsAndTheirPositions) {
   struct Case {
-    long double value;
+    const char* value;  // read to the nearest Extended
     bool percent;
     const char* label;
     int x;  // 68 - 8n
   };
   const Case cases[] = {
-      {1234.5L, false, "1234.5", 20},   {0, false, "0.0", 44},
-      {100000, false, "100000.0", 4},   {-0.001L, false, "-0.0", 36},
-      {0.0523L, true, "5.23%", 28},     {0.125L, true, "12.5%", 28},
-      {1234.56L, false, "1234.56", 12}, {123456.78L, false, "123456.78", -4},
+      {"1234.5", false, "1234.5", 20},   {"0", false, "0.0", 44},
+      {"100000", false, "100000.0", 4},  {"-0.001", false, "-0.0", 36},
+      {"0.0523", true, "5.23%", 28},     {"0.125", true, "12.5%", 28},
+      {"1234.56", false, "1234.56", 12}, {"123456.78", false, "123456.78", -4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string label = ValueLabel(c.value, c.percent);
+    const std::string label = ValueLabel(calc::ParseDecimal(c.value), c.percent);
     EXPECT_EQ(label, c.label);
     EXPECT_EQ(68 - 8 * static_cast<int>(label.size()), c.x);
   }

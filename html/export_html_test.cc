@@ -64,11 +64,12 @@ const std::string kHead = Cp1251(
     "<h4 align=\"right\"> ");
 
 TEST_F(ExportHtmlTest, WholePageOfAKnownReport) {
-  ExportReport(platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"
-                                     "Расчет за январь.\r\n"
-                                     "Зпосн=2000.000\r\n"
-                                     "\r\n"
-                                     "Пр.н.=2000.000*0.250=500.000\t(4.1)\r\n"));
+  ExportReport(
+      platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"
+                            "Расчет за январь.\r\n"
+                            "Зпосн=2000.000\r\n"
+                            "\r\n"
+                            "Пр.н.=2000.000*0.250=500.000\t(4.1)\r\n"));
   const std::string expected = kHead + Cp1251("Расчет ведется в тысячах рублей.</h4>\r\n") +
                                "<pre>\r\n" + Cp1251("\r<h5>Расчет за январь.</h5>\r\n") +
                                Cp1251("Зпосн=2000,0\r\n") + Cp1251("Пр.н.=2000,0*0,25=500,0") +
@@ -99,8 +100,8 @@ TEST_F(ExportHtmlTest, OutputFolderThatCannotBeMadeStopsNamingIt) {
   EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(3),
               "Runtime error 3 at make folder \".*/missing/home/Documents\"\\.");
   std::filesystem::create_directories("ro/Documents");
-  std::filesystem::permissions("ro/Documents", std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      "ro/Documents", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   setenv("HOME", (folder_.path() / "ro").c_str(), 1);
   if (geteuid() != 0) {  // root writes anywhere
     EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(5),

@@ -1,6 +1,5 @@
 #include "input/input_dialogue.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "calc/indicator_set.h"
@@ -68,9 +67,7 @@ std::string SeriesPlace(std::string_view series, int month) {
 }
 
 // Percentages are typed as such and kept as fractions.
-void ToFraction(Real& value, std::string_view place) {
-  calc::StoreReal(value, value / 100.0L, place);
-}
+void ToFraction(Real& value, std::string_view place) { calc::StoreReal(value, value / 100, place); }
 
 }  // namespace
 
@@ -94,10 +91,9 @@ bool IsNumberText(std::string_view text) {
 void ReadNumber(Real& target, std::string_view place) {
   const std::string run = NextRun(place);
   // A run longer than the reader takes is not read in part: cut, it would be another number.
-  if (run.size() > kLongestNumberRun || !IsNumberText(run)) platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
-  // The grammar is a subset of strtold's, and the program runs in the "C" locale.
-  const long double value = std::strtold(run.c_str(), nullptr);
-  calc::StoreReal(target, value, PlaceOf(place, run));
+  if (run.size() > kLongestNumberRun || !IsNumberText(run))
+    platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
+  calc::StoreReal(target, calc::ParseDecimal(run), PlaceOf(place, run));
 }
 
 void InputDialogue() {

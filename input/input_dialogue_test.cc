@@ -15,7 +15,7 @@ using testing_support::ScopedConsole;
 struct TypedCase {
   const char* typed;  // the line as typed
   int code;           // 0: stored
-  long double stored;
+  double stored;      // every one exact in a double
 };
 
 TEST(InputDialogueDeathTest, NumberGrammar) {
@@ -35,7 +35,7 @@ TEST(InputDialogueDeathTest, NumberGrammar) {
     calc::Real value;
     if (c.code == 0) {
       ReadNumber(value, "RawMaterials");
-      EXPECT_EQ(static_cast<long double>(value), c.stored);
+      EXPECT_EQ(testing_support::ToDouble(value), c.stored);
     } else {
       EXPECT_EXIT(ReadNumber(value, "RawMaterials"), testing::ExitedWithCode(c.code),
                   "Runtime error " + std::to_string(c.code) + " at figure RawMaterials");
@@ -48,7 +48,7 @@ TEST(InputDialogueTest, EmptyLinesAreSkippedWithoutANewPrompt) {
   scoped.console.lines = {"", "   ", "\t", "8"};
   calc::Real value;
   ReadNumber(value, "RawMaterials");
-  EXPECT_EQ(static_cast<long double>(value), 8);
+  EXPECT_EQ(testing_support::ToDouble(value), 8);
   EXPECT_EQ(scoped.console.output, "");
 }
 
@@ -60,7 +60,7 @@ TEST(InputDialogueDeathTest, ARunLongerThanTheReaderTakesIsNoNumber) {
   calc::Real value;
   scoped.console.lines = {at_most + " rest"};
   ReadNumber(value, "RawMaterials");
-  EXPECT_EQ(static_cast<long double>(value), 1);
+  EXPECT_EQ(testing_support::ToDouble(value), 1);
   scoped.console.lines = {longer};
   EXPECT_EXIT(ReadNumber(value, "RawMaterials"), testing::ExitedWithCode(106),
               "Runtime error 106 at figure RawMaterials \\(\"1\\.0+\\.\\.\\.\"\\)\\.");
@@ -98,21 +98,21 @@ TEST(InputDialogueTest, AsksEveryFigureInOrderAndStoresIt) {
                             "февраль: апрель: сентябрь: октябрь: декабрь: "
                             "Введите процент цеховых расходов (в fdd) "));
 
-  EXPECT_EQ(static_cast<long double>(s.RawMaterials), 1);
-  EXPECT_EQ(static_cast<long double>(s.WasteShare[1]), *calc::RoundToReal(2.0L / 100));
-  EXPECT_EQ(static_cast<long double>(s.WasteShare[12]), *calc::RoundToReal(13.0L / 100));
-  EXPECT_EQ(static_cast<long double>(s.PurchasedGoods), 14);
-  EXPECT_EQ(static_cast<long double>(s.FixedAssetsStart), 17);
+  EXPECT_EQ(testing_support::ToDouble(s.RawMaterials), 1);
+  EXPECT_TRUE(calc::SameBits(s.WasteShare[1], *calc::RoundToReal(calc::Extended(2) / 100)));
+  EXPECT_TRUE(calc::SameBits(s.WasteShare[12], *calc::RoundToReal(calc::Extended(13) / 100)));
+  EXPECT_EQ(testing_support::ToDouble(s.PurchasedGoods), 14);
+  EXPECT_EQ(testing_support::ToDouble(s.FixedAssetsStart), 17);
   const int in_months[] = {3, 6, 7, 8};
   for (int k = 0; k < 4; ++k)
-    EXPECT_EQ(static_cast<long double>(s.EquipmentIn[in_months[k]]), 18 + k);
+    EXPECT_EQ(testing_support::ToDouble(s.EquipmentIn[in_months[k]]), 18 + k);
   for (int m : {1, 2, 4, 5, 9, 10, 11, 12})
-    EXPECT_EQ(static_cast<long double>(s.EquipmentIn[m]), 0);
+    EXPECT_EQ(testing_support::ToDouble(s.EquipmentIn[m]), 0);
   const int out_months[] = {2, 4, 9, 10, 12};
   for (int k = 0; k < 5; ++k)
-    EXPECT_EQ(static_cast<long double>(s.EquipmentOut[out_months[k]]), 22 + k);
-  for (int m : {1, 3, 5, 6, 7, 8, 11}) EXPECT_EQ(static_cast<long double>(s.EquipmentOut[m]), 0);
-  EXPECT_EQ(static_cast<long double>(s.ShopOverheadRate), *calc::RoundToReal(27.0L / 100));
+    EXPECT_EQ(testing_support::ToDouble(s.EquipmentOut[out_months[k]]), 22 + k);
+  for (int m : {1, 3, 5, 6, 7, 8, 11}) EXPECT_EQ(testing_support::ToDouble(s.EquipmentOut[m]), 0);
+  EXPECT_TRUE(calc::SameBits(s.ShopOverheadRate, *calc::RoundToReal(calc::Extended(27) / 100)));
 }
 
 }  // namespace

@@ -28,16 +28,16 @@ TEST(CodepageTest, EachIllFormedSequenceIsOneReplacement) {
     const char* utf8;
     const char* cp866;
   } cases[] = {
-      {"\xff", "?"},                  // never a UTF-8 byte
-      {"\x80x", "?x"},                // a continuation byte without a lead
-      {"\xC0\xB0", "?"},              // overlong "0": must not pass as a digit
-      {"\xC1\xA9", "?"},              // overlong "i": must not answer the browser question
-      {"\xE0\x80\xB1", "?"},          // overlong "1" in three bytes
-      {"\xF0\x80\x80\xB1", "?"},      // and in four
-      {"\xED\xA0\x80", "?"},          // a surrogate
-      {"\xF4\x90\x80\x80", "?"},      // past U+10FFFF
-      {"\xD0\x31", "?1"},             // a lead cut short keeps the byte after it
-      {"\xE2\x94", "?"},              // cut by the end of the text
+      {"\xff", "?"},                     // never a UTF-8 byte
+      {"\x80x", "?x"},                   // a continuation byte without a lead
+      {"\xC0\xB0", "?"},                 // overlong "0": must not pass as a digit
+      {"\xC1\xA9", "?"},                 // overlong "i": must not answer the browser question
+      {"\xE0\x80\xB1", "?"},             // overlong "1" in three bytes
+      {"\xF0\x80\x80\xB1", "?"},         // and in four
+      {"\xED\xA0\x80", "?"},             // a surrogate
+      {"\xF4\x90\x80\x80", "?"},         // past U+10FFFF
+      {"\xD0\x31", "?1"},                // a lead cut short keeps the byte after it
+      {"\xE2\x94", "?"},                 // cut by the end of the text
       {"\xD0\x90\xD1\x8F", "\x80\xEF"},  // well formed: "Ая"
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp866(c.utf8), c.cp866) << c.utf8;

@@ -9,7 +9,7 @@ namespace platform {
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kAccessDenied = 5;
-inline constexpr int kUsageError = 64;  // an unknown option (sysexits' EX_USAGE)
+inline constexpr int kUsageError = 64;   // an unknown option (sysexits' EX_USAGE)
 inline constexpr int kFolderInUse = 75;  // another run holds the folder (sysexits' EX_TEMPFAIL)
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskWriteError = 101;

@@ -266,7 +266,8 @@ void DeleteScratch(File& file) {
     auto lock = LockRegistry();
     if (Files().scratch == &file) Files().scratch = nullptr;
   }
-  struct stat ours {}, named {};
+  struct stat ours {
+  }, named{};
   const bool same = fstat(file.fd, &ours) == 0 && lstat(file.name.c_str(), &named) == 0 &&
                     ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
   // Someone else's file at the name now is theirs to keep.

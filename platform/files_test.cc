@@ -194,13 +194,30 @@ TEST(FilesDeathTest, FailuresStopWithTheirCodes) {
     int code;
     const char* line;
   } cases[] = {
-      {"a missing file", [] { File f; OpenForReading(f, "missing"); }, kFileNotFound,
-       "Runtime error 2 at open \"missing\"\\."},
-      {"a missing folder", [] { File f; CreateOutput(f, "no/such/dir/f"); }, kPathNotFound,
-       "Runtime error 3 at create \"no/such/dir/f\"\\."},
-      {"a file as a folder", [] { File f; CreateScratch(f, "plain/f"); }, kPathNotFound,
-       "Runtime error 3 at create"},
-      {"a folder as the file", [] { File f; CreateOutput(f, "."); }, kAccessDenied, "error 5"},
+      {"a missing file",
+       [] {
+         File f;
+         OpenForReading(f, "missing");
+       },
+       kFileNotFound, "Runtime error 2 at open \"missing\"\\."},
+      {"a missing folder",
+       [] {
+         File f;
+         CreateOutput(f, "no/such/dir/f");
+       },
+       kPathNotFound, "Runtime error 3 at create \"no/such/dir/f\"\\."},
+      {"a file as a folder",
+       [] {
+         File f;
+         CreateScratch(f, "plain/f");
+       },
+       kPathNotFound, "Runtime error 3 at create"},
+      {"a folder as the file",
+       [] {
+         File f;
+         CreateOutput(f, ".");
+       },
+       kAccessDenied, "error 5"},
       {"a folder in the way", [] { MakeFolder("plain"); }, kPathNotFound,
        "Runtime error 3 at make folder \"plain\"\\."},
       {"a folder without its parent", [] { MakeFolder("none/d"); }, kPathNotFound,

@@ -69,7 +69,7 @@ class TerminalConsole : public Console {
   bool suspended_ = false;
   bool pending_bell_ = false;  // sent with the next flush
   termios saved_{};
-  int shown_attribute_ = -1;  // the SGR colours last sent; -1 unknown
+  int shown_attribute_ = -1;      // the SGR colours last sent; -1 unknown
   int shown_rows_ = kScreenRows;  // the part of the screen the terminal has room for
   int shown_columns_ = kScreenColumns;
   std::size_t last_flush_bytes_ = 0;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -46,16 +45,15 @@ class TimerThread {
     long long tick = 1;
     std::unique_lock lock(sleep_mutex_);
     for (;;) {
-      const auto deadline = start + std::chrono::nanoseconds(std::llround(tick * kTickNanoseconds));
+      const auto deadline = start + TickTime(tick);
       if (wake_.wait_until(lock, deadline, [this] { return stop_; })) return;
       lock.unlock();
       if (const TickHandler handler = handler_.load()) handler();
       FlushCells();
       lock.lock();
-      const auto late = Clock::now() - deadline;
-      tick +=
-          1 + static_cast<long long>(std::chrono::duration<long double, std::nano>(late).count() /
-                                     kTickNanoseconds);
+      // Ticks whose time has passed already are skipped: k is the next one still ahead.
+      const auto now = Clock::now() - start;
+      while (TickTime(tick) <= now) ++tick;
     }
   }
 

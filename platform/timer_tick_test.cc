@@ -29,6 +29,13 @@ TEST(TimerTickTest, AttachKeepsThePreviousHandler) {
 }
 
 // Ten seconds of ticks: the mean period is the PC timer's, and the ticks do not drift.
+TEST(TimerTickTest, TickTimesAreExact) {
+  EXPECT_EQ(TickTime(1).count(), 54925401);  // 65536 / 1193182 s, the nanoseconds below
+  EXPECT_EQ(TickTime(1193182).count(), 65536000000000);
+  // Ten years of ticks, where the plain conversion of a TickPeriod has long overflowed.
+  EXPECT_EQ(TickTime(5744709000).count() / 1000000000, 315530446);
+}
+
 TEST(TimerTickTest, PeriodOverTenSeconds) {
   ticks.clear();
   ticks.reserve(400);
@@ -36,16 +43,17 @@ TEST(TimerTickTest, PeriodOverTenSeconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(10300));
   AttachTickHandler(nullptr);
   ASSERT_GE(ticks.size(), 180u);
-  const long double period_ms = kTickNanoseconds / 1e6L;
-  const long double span_ms =
-      std::chrono::duration<long double, std::milli>(ticks.back() - ticks.front()).count();
-  const long double mean_ms = span_ms / static_cast<long double>(ticks.size() - 1);
-  EXPECT_NEAR(mean_ms, 54.925L, 54.925L * 0.01L);
+  using Microseconds = std::chrono::microseconds;
+  const auto span = std::chrono::duration_cast<Microseconds>(ticks.back() - ticks.front());
+  const auto mean = span.count() / static_cast<std::int64_t>(ticks.size() - 1);
+  EXPECT_NEAR(static_cast<double>(mean), 54925, 549);
   // Every tick stands on the schedule of the first; a late one does not shift the ones after it.
   for (std::size_t k = 0; k < ticks.size(); ++k) {
-    const long double at =
-        std::chrono::duration<long double, std::milli>(ticks[k] - ticks.front()).count();
-    EXPECT_NEAR(at, static_cast<long double>(k) * period_ms, 15.0L) << "tick " << k;
+    const auto at = std::chrono::duration_cast<Microseconds>(ticks[k] - ticks.front());
+    const auto due =
+        std::chrono::duration_cast<Microseconds>(TickPeriod(static_cast<std::int64_t>(k)));
+    EXPECT_NEAR(static_cast<double>(at.count()), static_cast<double>(due.count()), 15000)
+        << "tick " << k;
   }
 }
 

@@ -1,6 +1,5 @@
 #include "report/formula_report.h"
 
-#include <cmath>
 #include <string>
 
 #include "calc/compute_indicators.h"
@@ -14,10 +13,11 @@ namespace report {
 namespace {
 
 using calc::IndicatorSet;
+using calc::operator""_x;
 
 // Number text of the report: three decimals (two for the profitability), no leading spaces.
-std::string N(long double value) { return NumberText(value, 1, 3); }
-std::string N2(long double value) { return NumberText(value, 1, 2); }
+std::string N(calc::Extended value) { return NumberText(value, 1, 3); }
+std::string N2(calc::Extended value) { return NumberText(value, 1, 2); }
 std::string I(std::int32_t value) { return IntegerText(value, 0); }
 
 const std::string kTab = "\t";
@@ -37,7 +37,7 @@ class Line {
   std::string text_;
 };
 
-void StoreWorkingValue(long double value) {
+void StoreWorkingValue(calc::Extended value) {
   calc::StoreReal(IndicatorSet.AssetChange, value, "the report's working value");
 }
 
@@ -47,34 +47,35 @@ void SumEquipment(const calc::MonthlySeries& series, bool commissioned) {
   StoreWorkingValue(0);
   for (s.InnerIndex = 1; s.InnerIndex <= 12; ++s.InnerIndex) {
     const int k = s.InnerIndex;
-    const long double weight = commissioned ? calc::CommissionWeight(k) : calc::RetirementWeight(k);
+    const calc::Extended weight =
+        commissioned ? calc::CommissionWeight(k) : calc::RetirementWeight(k);
     StoreWorkingValue(s.AssetChange + (series[k] * weight) / 12);
   }
 }
 
 int BonusMultiplier(int m) {
-  const long double penalty = IndicatorSet.BonusPenalty[m];
+  const calc::Extended penalty = IndicatorSet.BonusPenalty[m];
   return penalty > 0 ? 2 : penalty < 0 ? 3 : 0;
 }
 
 void WriteMaterialsAndWages(platform::File& f, int m) {
   const auto& s = IndicatorSet;
   Line(f) << "Расчет за "_cp866 << s.MonthNames[static_cast<std::size_t>(m)] << ".";
-  Line(f) << "Сс.м`="_cp866 << N(s.RawMaterials) << "*(1+" << N(0.025L)
+  Line(f) << "Сс.м`="_cp866 << N(s.RawMaterials) << "*(1+" << N(0.025_x)
           << ")=" << N(s.MaterialsGross[m]) << kTab << "(1.1)";
   Line(f) << "Сс.м="_cp866 << N(s.MaterialsGross[m]) << "*(1-" << N(s.WasteShare[m])
           << ")=" << N(s.MaterialsNet[m]) << kTab << "(1.2)";
-  Line(f) << "Спок="_cp866 << N(s.PurchasedGoods) << "*(1+" << N(0.025L)
+  Line(f) << "Спок="_cp866 << N(s.PurchasedGoods) << "*(1+" << N(0.025_x)
           << ")=" << N(s.PurchasedCost) << kTab << "(2.1)";
   Line(f) << "Зпосн="_cp866 << N(s.BaseWages);
-  Line(f) << "Пр.н.="_cp866 << N(s.BaseWages) << "*" << N(0.25L) << "=" << N(s.StandardBonus)
+  Line(f) << "Пр.н.="_cp866 << N(s.BaseWages) << "*" << N(0.25_x) << "=" << N(s.StandardBonus)
           << kTab << "(4.1)";
-  Line(f) << "+-%=|" << N(3.6L) << "-" << N(s.WasteShare[m] * 100)
-          << "|=" << N(std::fabs(s.WasteDeviation[m] * 100)) << "%" << kTab << "(4.2)";
-  Line(f) << "П/П="_cp866 << N(std::fabs(s.WasteDeviation[m] * 100)) << "*" << I(10) << "="
-          << N(std::fabs(s.BonusPenalty[m] * 100)) << kTab << "(4.3)";
-  Line(f) << "%пр="_cp866 << N(std::fabs(s.BonusPenalty[m])) << "*" << I(BonusMultiplier(m)) << "="
-          << N(std::fabs(s.BonusPercent[m] * 100)) << "%" << kTab << "(4.4)";
+  Line(f) << "+-%=|" << N(3.6_x) << "-" << N(s.WasteShare[m] * 100)
+          << "|=" << N(calc::Abs(s.WasteDeviation[m] * 100)) << "%" << kTab << "(4.2)";
+  Line(f) << "П/П="_cp866 << N(calc::Abs(s.WasteDeviation[m] * 100)) << "*" << I(10) << "="
+          << N(calc::Abs(s.BonusPenalty[m] * 100)) << kTab << "(4.3)";
+  Line(f) << "%пр="_cp866 << N(calc::Abs(s.BonusPenalty[m])) << "*" << I(BonusMultiplier(m)) << "="
+          << N(calc::Abs(s.BonusPercent[m] * 100)) << "%" << kTab << "(4.4)";
   Line(f) << "ЗПпр="_cp866 << N(s.StandardBonus) << "*(1+" << N(s.BonusPercent[m])
           << ")=" << N(s.BonusWages[m]) << kTab << "(4.5)";
   Line(f) << "ФЗП="_cp866 << N(s.BaseWages) << "+" << N(s.BonusWages[m]) << "=" << N(s.WageFund[m])
@@ -94,7 +95,7 @@ void WriteAssetsAndCosts(platform::File& f, int m) {
     SumEquipment(s.EquipmentOut, false);
     line << N(s.AssetChange) << "=" << N(s.AvgFixedAssets) << kTab << "(7.1)";
   }
-  Line(f) << "Ао.год="_cp866 << N(s.AvgFixedAssets) << "*" << N(0.12L) << "="
+  Line(f) << "Ао.год="_cp866 << N(s.AvgFixedAssets) << "*" << N(0.12_x) << "="
           << N(s.DepreciationYear) << kTab << "(7.2)";
   Line(f) << "Ао.мес="_cp866 << N(s.DepreciationYear) << "/12=" << N(s.DepreciationMonth[m]) << kTab
           << "(7.3)";
@@ -104,10 +105,10 @@ void WriteAssetsAndCosts(platform::File& f, int m) {
           << N(s.BaseWages) << "+" << N(s.BonusWages[m]) << "+" << N(s.SocialCharges[m]) << "+"
           << N(s.PrepCosts) << "+" << N(s.DepreciationMonth[m]) << "+" << N(s.ShopOverhead[m])
           << "=" << N(s.ShopCost[m]) << kTab << "(I)";
-  Line(f) << "Ро.пр`="_cp866 << N(s.ShopCost[m]) << "*" << N(0.6L) << "="
+  Line(f) << "Ро.пр`="_cp866 << N(s.ShopCost[m]) << "*" << N(0.6_x) << "="
           << N(s.GeneralOverheadBase[m]) << kTab << "(9.1)";
   // The printed factor is MaterialsNet, although the calculation multiplies MaterialsGross.
-  if (s.WasteShare[m] > 0.036L) {
+  if (s.WasteShare[m] > 0.036_x) {
     Line(f) << "Ро.пр``="_cp866 << N(s.MaterialsNet[m]) << "*0,036*(1+(" << N(s.WasteShare[m])
             << "-0,036)*10)=" << N(s.GeneralOverheadWaste[m]) << kTab << "(9.4)";
   } else {
@@ -117,7 +118,7 @@ void WriteAssetsAndCosts(platform::File& f, int m) {
   Line(f) << "Ро.пр="_cp866 << N(s.GeneralOverheadBase[m]) << "+" << N(s.GeneralOverheadWaste[m])
           << "=" << N(s.GeneralOverhead[m]) << kTab << "(9.5)";
   Line(f) << "Рбр="_cp866 << N(s.DefectLosses[m]);
-  Line(f) << "Рвн.пр="_cp866 << N(s.ProductionCost[m]) << "*" << N(0.2L) << "="
+  Line(f) << "Рвн.пр="_cp866 << N(s.ProductionCost[m]) << "*" << N(0.2_x) << "="
           << N(s.NonProductionCost[m]) << kTab << "(11.1)";
   Line(f) << "Спр="_cp866 << N(s.ShopCost[m]) << "+" << N(s.GeneralOverhead[m]) << "+"
           << N(s.DefectLosses[m]) << "=" << N(s.ProductionCost[m]) << kTab << "(II)";
@@ -125,7 +126,7 @@ void WriteAssetsAndCosts(platform::File& f, int m) {
 
 void WriteCreditAndProfit(platform::File& f, int m) {
   const auto& s = IndicatorSet;
-  StoreWorkingValue(s.EquipmentOut[m] * 0.15L);  // the retirement test
+  StoreWorkingValue(s.EquipmentOut[m] * 0.15_x);  // the retirement test
   const bool retired = s.AssetChange != 0;
   {
     Line line(f);
@@ -161,9 +162,9 @@ void WriteCreditAndProfit(platform::File& f, int m) {
   // The divisor is printed with EquipmentOut x 0.02 and PrepCosts, where the calculation took
   // EquipmentOut x 0.2 and GeneralOverhead; the result is the stored value.
   Line(f) << "Rпроиз="_cp866 << N(s.GrossProfit[m]) << "/(" << N(s.FixedAssetsStart) << "+"
-          << N(s.EquipmentIn[m]) << "+" << N(s.EquipmentOut[m] * 0.02L) << "+"
+          << N(s.EquipmentIn[m]) << "+" << N(s.EquipmentOut[m] * 0.02_x) << "+"
           << N(s.MaterialsNet[m]) << "+" << N(s.PurchasedCost) << "+" << N(s.PrepCosts) << "+"
-          << N(s.ProductionCost[m] * 0.06L) << ")=" << N2(s.Profitability[m] * 100) << "%" << kTab
+          << N(s.ProductionCost[m] * 0.06_x) << ")=" << N2(s.Profitability[m] * 100) << "%" << kTab
           << "(VI)";
 }
 

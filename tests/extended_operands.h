@@ -23,8 +23,9 @@ class Operands {
     const bool negative = (Bits() & 1) != 0;
     switch (Bits() % 8) {
       case 0:  // a Real: 40 significant bits, a Real's range
-        return Extended::FromBits(negative, Exponent(16383 - 128, 16383 + 127),
-                                  (Bits() | (std::uint64_t{1} << 63)) & ~((std::uint64_t{1} << 24) - 1));
+        return Extended::FromBits(
+            negative, Exponent(16383 - 128, 16383 + 127),
+            (Bits() | (std::uint64_t{1} << 63)) & ~((std::uint64_t{1} << 24) - 1));
       case 1:  // few set bits
         return Extended::FromBits(negative, Exponent(16383 - 80, 16383 + 80),
                                   (std::uint64_t{1} << 63) | (std::uint64_t{1} << (Bits() % 63)) |
@@ -52,7 +53,8 @@ class Operands {
         return Extended::FromBits(a.negative(), static_cast<std::uint16_t>(a.exponent() - 64),
                                   (std::uint64_t{1} << 63) + (Bits() % 3 == 0 ? Bits() % 2 : 0));
       case 2:  // far below a
-        return Extended::FromBits(Bits() & 1, static_cast<std::uint16_t>(a.exponent() - 60 - Bits() % 80), Normal());
+        return Extended::FromBits(
+            Bits() & 1, static_cast<std::uint16_t>(a.exponent() - 60 - Bits() % 80), Normal());
       default:
         return Any();
     }
@@ -60,7 +62,8 @@ class Operands {
 
  private:
   std::uint16_t Exponent(int low, int high) {
-    return static_cast<std::uint16_t>(low + static_cast<int>(Bits() % static_cast<std::uint64_t>(high - low + 1)));
+    return static_cast<std::uint16_t>(
+        low + static_cast<int>(Bits() % static_cast<std::uint64_t>(high - low + 1)));
   }
   std::uint64_t Normal() { return Bits() | (std::uint64_t{1} << 63); }
   std::mt19937_64 random_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,14 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+double ToDouble(calc::Extended value) {
+  if (!value.IsFinite()) return value.negative() ? -HUGE_VAL : HUGE_VAL;
+  const int exponent = value.exponent() == 0 ? 1 : value.exponent();
+  const double magnitude =
+      std::ldexp(static_cast<double>(value.significand()), exponent - calc::Extended::kBias - 63);
+  return value.negative() ? -magnitude : magnitude;
 }
 
 void ResetIndicators() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/extended.h"
 #include "platform/console.h"
 
 namespace testing_support {
@@ -63,6 +64,9 @@ class ScratchFolder {
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// The nearest double, for the tests that compare with a tolerance.
+double ToDouble(calc::Extended value);
 
 // Resets the indicator set to its state at start.
 void ResetIndicators();
