@@ -63,7 +63,7 @@ TEST(ExtendedTest, ChecksumOfTheFixedCasesIsTheX87s) {
         for (char c : d.digit) sum.Add(static_cast<std::uint64_t>(c));
         sum.Add(static_cast<std::uint64_t>(d.exponent));
       });
-  EXPECT_EQ(sum.sum, 0xf665e0da3a15116cULL) << std::hex << sum.sum;
+  EXPECT_EQ(sum.sum, 0x98d4879c24091731ULL) << std::hex << sum.sum;
 }
 
 }  // namespace

@@ -19,45 +19,51 @@ class Operands {
 
   std::uint64_t Bits() { return random_(); }
 
+  // Every draw is a statement of its own: the order of a function's arguments is the
+  // compiler's choice, and the cases must be the same on every platform.
   Extended Any() {
     const bool negative = (Bits() & 1) != 0;
-    switch (Bits() % 8) {
-      case 0:  // a Real: 40 significant bits, a Real's range
-        return Extended::FromBits(
-            negative, Exponent(16383 - 128, 16383 + 127),
-            (Bits() | (std::uint64_t{1} << 63)) & ~((std::uint64_t{1} << 24) - 1));
-      case 1:  // few set bits
-        return Extended::FromBits(negative, Exponent(16383 - 80, 16383 + 80),
-                                  (std::uint64_t{1} << 63) | (std::uint64_t{1} << (Bits() % 63)) |
-                                      (std::uint64_t{1} << (Bits() % 63)));
-      case 2:  // a subnormal
-        return Extended::FromBits(negative, 0, Bits() >> (1 + Bits() % 63));
-      case 3:  // near overflow
-        return Extended::FromBits(negative, Exponent(0x7FFE - 70, 0x7FFE), Normal());
-      case 4:  // near underflow
-        return Extended::FromBits(negative, Exponent(1, 70), Normal());
-      case 5:  // small whole numbers and zeros
-        return Extended::FromInteger(static_cast<std::int64_t>(Bits() % 2001) - 1000);
-      default:  // anything normal of a moderate range
-        return Extended::FromBits(negative, Exponent(16383 - 200, 16383 + 200), Normal());
+    const std::uint64_t shape = Bits() % 8;
+    if (shape == 0) {  // a Real: 40 significant bits, a Real's range
+      const std::uint16_t exponent = Exponent(16383 - 128, 16383 + 127);
+      return Extended::FromBits(negative, exponent, Normal() & ~((std::uint64_t{1} << 24) - 1));
     }
+    if (shape == 1) {  // few set bits
+      const std::uint16_t exponent = Exponent(16383 - 80, 16383 + 80);
+      const std::uint64_t one = std::uint64_t{1} << (Bits() % 63);
+      const std::uint64_t other = std::uint64_t{1} << (Bits() % 63);
+      return Extended::FromBits(negative, exponent, (std::uint64_t{1} << 63) | one | other);
+    }
+    if (shape == 2) {  // a subnormal
+      const std::uint64_t bits = Bits();
+      return Extended::FromBits(negative, 0, bits >> (1 + Bits() % 63));
+    }
+    if (shape == 5)  // small whole numbers and zeros
+      return Extended::FromInteger(static_cast<std::int64_t>(Bits() % 2001) - 1000);
+    const std::uint16_t exponent = shape == 3   ? Exponent(0x7FFE - 70, 0x7FFE)  // near overflow
+                                   : shape == 4 ? Exponent(1, 70)  // near underflow
+                                                : Exponent(16383 - 200, 16383 + 200);
+    return Extended::FromBits(negative, exponent, Normal());
   }
 
   // b chosen against a: a near-cancellation, or half an ulp of a for a tie.
   Extended Against(Extended a) {
     if (a.IsZero() || !a.IsFinite() || a.exponent() < 100) return Any();
-    switch (Bits() % 4) {
-      case 0:  // a - b cancels all but a few bits
-        return Extended::FromBits(!a.negative(), a.exponent(), a.significand() ^ (Bits() % 16));
-      case 1:  // an exact tie: half of a's last bit, or just above or below it
-        return Extended::FromBits(a.negative(), static_cast<std::uint16_t>(a.exponent() - 64),
-                                  (std::uint64_t{1} << 63) + (Bits() % 3 == 0 ? Bits() % 2 : 0));
-      case 2:  // far below a
-        return Extended::FromBits(
-            Bits() & 1, static_cast<std::uint16_t>(a.exponent() - 60 - Bits() % 80), Normal());
-      default:
-        return Any();
+    const std::uint64_t shape = Bits() % 4;
+    if (shape == 0)  // a - b cancels all but a few bits
+      return Extended::FromBits(!a.negative(), a.exponent(), a.significand() ^ (Bits() % 16));
+    if (shape == 1) {  // an exact tie: half of a's last bit, or just above or below it
+      const bool off = Bits() % 3 == 0;
+      const std::uint64_t by = off ? Bits() % 2 : 0;
+      return Extended::FromBits(a.negative(), static_cast<std::uint16_t>(a.exponent() - 64),
+                                (std::uint64_t{1} << 63) + by);
     }
+    if (shape == 2) {  // far below a
+      const bool negative = (Bits() & 1) != 0;
+      const auto exponent = static_cast<std::uint16_t>(a.exponent() - 60 - Bits() % 80);
+      return Extended::FromBits(negative, exponent, Normal());
+    }
+    return Any();
   }
 
  private:

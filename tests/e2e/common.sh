@@ -7,6 +7,15 @@ work=$(mktemp -d)
 on_exit=":"  # a test adds its own clean-up here
 trap 'eval "$on_exit"; rm -rf "$work"' EXIT
 
+# A program of another processor or system runs through its emulator (qemu, wine): a wrapper
+# in its place lets every test run it as it runs the native one.
+if [ -n "${EMULATOR:-}" ]; then
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$EMULATOR" "$program" >"$work/ekonomik"
+  chmod +x "$work/ekonomik"
+  native_program="$program"
+  program="$work/ekonomik"
+fi
+
 fail() {
   failures=$((failures + 1))
   [ "$failures" -le 20 ] && echo "FAIL: $*"

@@ -3,7 +3,7 @@
 # the x87 build: the same bytes on every processor and system. Each row of golden.tsv: a name, the
 # browser key and 27 figures, then the sums of index.html, spol.bmp, pv.bmp, vr.bmp and rp.bmp.
 # With --print instead of a check, prints the rows for the cases of golden_cases.tsv.
-# Usage: golden_test.sh PROGRAM BUILD [--print]; EMULATOR, when set, runs the program (qemu, wine).
+# Usage: golden_test.sh PROGRAM BUILD [--print]
 set -u
 . "$(dirname "$0")/common.sh" "$(realpath "$1")" "$(realpath "$2")"
 here="$(dirname "$0")"
@@ -12,7 +12,7 @@ outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp"
 sums_of() {  # sums_of FIGURES...: runs the program on them, prints the five sums tab-separated
   make_run_dir "$work/run"
   printf '%s\n' "$@" >"$work/in"
-  (cd "$work/run" && HOME="$work/run/home" ${EMULATOR:-} "$program" <"$work/in" >/dev/null 2>"$work/err") ||
+  (cd "$work/run" && HOME="$work/run/home" "$program" <"$work/in" >/dev/null 2>"$work/err") ||
     { echo "status $? $(cat "$work/err")"; return; }
   local dir="$work/run/home/Documents/Экономик" f sums=()
   for f in $outputs; do sums+=("$(sha256sum <"$dir/$f" | cut -c1-64)"); done

@@ -30,7 +30,7 @@ expected+="00000000ffffff00"    # entry 0 black (ink), entry 1 white
 bad() {  # bad NAME BYTES MESSAGE
   printf "$2" >"$work/$1.psf"
   head -c 2048 /dev/zero >>"$work/$1.psf"
-  if "$make_font" "$work/$1.psf" "$work/$1.fnt" 2>"$work/err"; then
+  if ${EMULATOR:-} "$make_font" "$work/$1.psf" "$work/$1.fnt" 2>"$work/err"; then
     fail "make_font accepted $1"
   else
     grep -qF "$3" "$work/err" || fail "make_font on $1 said: $(cat "$work/err")"
@@ -40,6 +40,6 @@ bad magic '\x37\x04\x02\x08' "bad magic"
 bad glyphs512 '\x36\x04\x01\x08' "512 glyphs"
 bad height16 '\x36\x04\x02\x10' "not 8 pixels high"
 printf '\x36\x04\x00\x08' >"$work/short.psf"
-"$make_font" "$work/short.psf" "$work/short.fnt" 2>/dev/null && fail "make_font accepted a short font"
+${EMULATOR:-} "$make_font" "$work/short.psf" "$work/short.fnt" 2>/dev/null && fail "make_font accepted a short font"
 
 finish "resource files as they should be"

@@ -52,7 +52,7 @@ finished() {  # waits for the status file
 }
 
 # The program of this pane: the child of its wrapper script, whatever else runs on the machine.
-program_pid() { pgrep -P "$(cat "$work/run/wrapper.pid")" -f "$program"; }
+program_pid() { pgrep -P "$(cat "$work/run/wrapper.pid")" -f "${native_program:-$program}"; }
 
 type_figures() { for f in "$@"; do keys "$f" Enter; done; }
 mapfile -t FIGURES < <(example_figures | tail -n +2)
