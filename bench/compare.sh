@@ -13,17 +13,17 @@ cp "$build/8x8.fnt" "$build/hd.dat" "$work/run/"
 { echo i; echo 1000; echo 5; for _ in $(seq 11); do echo 2; done
   printf '%s\n' 200 400 50 10000 120 60 0 24 12 0 36 0 48 150; } >"$work/in"
 
-# The reference files of one real run. Exit.txt lives only during a run: a run whose page cannot
-# be made (HOME a regular file) stops after the report and leaves it.
+# The reference files of one real run. Exit.txt lives only during a run: a run whose first fsync
+# (the page's) fails stops after the report and leaves it.
 cd "$work/run"
 HOME="$work/run/home" "$build/ekonomik" <"$work/in" >/dev/null
 cp "$work/run/home/Documents/Экономик/"* "$work/reference/"
-: >"$work/not-a-folder"
-HOME="$work/not-a-folder" "$build/ekonomik" <"$work/in" >/dev/null 2>&1 || true
+HOME="$work/run/home" strace -f -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 \
+  "$build/ekonomik" <"$work/in" >/dev/null 2>&1 || true
 mv "$work/run/Exit.txt" "$work/reference/Exit.txt"
 
 export HOME="$work/run/home"
-hyperfine --style basic --runs 30 --warmup 3 --export-json "$work/times.json" \
+hyperfine --style basic --runs 60 --warmup 5 --export-json "$work/times.json" \
   --command-name ekonomik "$build/ekonomik < $work/in > /dev/null" \
   --command-name floor "$build/floor $work/reference" >&2
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
@@ -36,7 +36,7 @@ results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 program, floor = results["ekonomik"]["median"], results["floor"]["median"]
 rss_program, rss_floor = int(sys.argv[2]), int(sys.argv[3])
 print(f"whole run, median wall time: ekonomik {program * 1000:.2f} ms, floor {floor * 1000:.2f} ms, "
-      f"ratio {program / floor:.2f} (target at most 1.5)")
+      f"ratio {program / floor:.2f} (target at most 1.10)")
 print(f"peak resident memory: ekonomik {rss_program} KiB, floor {rss_floor} KiB, "
-      f"ratio {rss_program / rss_floor:.2f} (target at most 1.2)")
+      f"ratio {rss_program / rss_floor:.2f} (target at most 1.05)")
 PY

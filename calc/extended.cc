@@ -24,11 +24,9 @@ struct Unpacked {
 Unpacked Unpack(Extended x) {
   Unpacked u{x.negative(), x.exponent() - Extended::kBias - 63, x.significand()};
   if (x.exponent() == 0) {  // subnormal: the exponent of the smallest normal, then normalized
-    u.exponent = 1 - Extended::kBias - 63;
-    while (u.sig >> 63 == 0) {
-      u.sig <<= 1;
-      --u.exponent;
-    }
+    const int shift = __builtin_clzll(u.sig);
+    u.sig <<= shift;
+    u.exponent = 1 - Extended::kBias - 63 - shift;
   }
   return u;
 }

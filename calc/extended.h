@@ -98,9 +98,9 @@ namespace extended_detail {
 __extension__ using Wide = unsigned __int128;
 
 constexpr int TopBit(Wide x) {  // x != 0
-  int bit = 0;
-  while (x >>= 1) ++bit;
-  return bit;
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  const auto low = static_cast<std::uint64_t>(x);
+  return high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low);
 }
 
 // The one rounding of every operation: the value sig x 2^exponent, and below it nonzero bits when
@@ -145,6 +145,7 @@ constexpr Extended Extended::FromInteger(std::int64_t value) {
 constexpr Extended Extended::Ratio(std::uint64_t numerator, std::uint64_t denominator) {
   using extended_detail::Wide;
   // Shifted so that the quotient has more than 66 bits, with the remainder as sticky.
+  if (numerator == 0) return Extended();
   const int shift = 127 - extended_detail::TopBit(numerator);
   const Wide scaled = Wide{numerator} << shift;
   return extended_detail::RoundPack(false, -shift, scaled / denominator, scaled % denominator != 0);

@@ -41,6 +41,7 @@ void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
 void WriteErrorLine(std::string_view text) { CurrentConsole().WriteErrorLine(text); }
 void FlushCells() { CurrentConsole().FlushCells(); }
 void RestoreConsole() { CurrentConsole().Restore(); }
+void FinishConsole() { CurrentConsole().Finish(); }
 void SuspendConsole() { CurrentConsole().Suspend(); }
 void ResumeConsole() { CurrentConsole().Resume(); }
 void ResizeConsole() { CurrentConsole().Resize(); }

@@ -38,6 +38,10 @@ class Console {
   virtual void WriteErrorLine(std::string_view text) = 0;
   // Sends the cells put since the last call; the timer calls it after each tick.
   virtual void FlushCells() {}
+  // Sends whatever output is still held, at the normal end; a failure is the error stop.
+  virtual void Finish() {}
+  // Whether cells put anywhere on the screen are seen: without a screen no timer need run.
+  virtual bool ShowsCells() const { return false; }
   // Puts the terminal back as the program found it; safe to call twice.
   virtual void Restore() = 0;
   // Ctrl-Z: the terminal handed back to the shell; and taken again when the program continues.
@@ -62,6 +66,7 @@ void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute);
 void WriteErrorLine(std::string_view text);
 void FlushCells();
 void RestoreConsole();
+void FinishConsole();
 void SuspendConsole();
 void ResumeConsole();
 void ResizeConsole();

@@ -54,6 +54,7 @@ void EndBySignal(int) {
 }
 
 void EndProcess(int status) {
+  FinishConsole();  // a farewell that cannot be written is a failure like any other
   if (stopping.exchange(true)) {
     for (;;) pause();  // a signal is ending the run; it finishes the job
   }

@@ -1,6 +1,7 @@
 #include "platform/stream_console.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,20 +20,65 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+bool IsRegularFile(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+constexpr std::size_t kMostHeld = 65536;
+
+}  // namespace
+
 StreamConsole::StreamConsole(int in_fd, int out_fd, int err_fd)
-    : in_(in_fd), out_fd_(out_fd), err_fd_(err_fd), echo_input_(!isatty(in_fd)) {}
+    : in_(in_fd),
+      out_fd_(out_fd),
+      err_fd_(err_fd),
+      echo_input_(!isatty(in_fd)),
+      hold_output_(IsRegularFile(in_fd)) {}
+
+bool StreamConsole::SendHeld() {
+  const bool sent = WriteAll(out_fd_, held_);
+  held_.clear();
+  return sent;
+}
 
 void StreamConsole::WriteUtf8(std::string_view utf8) {
   if (utf8.empty()) return;
-  if (!WriteAll(out_fd_, utf8)) ErrorStop(kDiskWriteError, "console output");
-  at_line_start_ = utf8.back() == '\n';
+  bool sent = true;
+  {
+    std::lock_guard lock(output_mutex_);
+    held_.append(utf8);
+    at_line_start_ = utf8.back() == '\n';
+    if (held_.size() >= kMostHeld) sent = SendHeld();
+  }
+  if (!sent) ErrorStop(kDiskWriteError, "console output");
+}
+
+void StreamConsole::SendBeforeWaiting() {
+  // Figures from a file: nobody waits for the prompts, so they go out together at the end.
+  if (hold_output_) return;
+  Finish();
+}
+
+void StreamConsole::Finish() {
+  bool sent;
+  {
+    std::lock_guard lock(output_mutex_);
+    sent = SendHeld();
+  }
+  if (!sent) ErrorStop(kDiskWriteError, "console output");
 }
 
 void StreamConsole::Write(std::string_view text) { WriteUtf8(Cp866ToUtf8(text)); }
 
 void StreamConsole::WriteLine(std::string_view text) { WriteUtf8(Cp866ToUtf8(text) + "\n"); }
 
-int StreamConsole::ReadKey() { return echo_input_ ? ReadKeyFromLine(in_) : ReadTerminalKey(); }
+int StreamConsole::ReadKey() {
+  SendBeforeWaiting();
+  return echo_input_ ? ReadKeyFromLine(in_) : ReadTerminalKey();
+}
 
 int StreamConsole::ReadTerminalKey() {
   // The keyboard is a terminal although the output is not: one key, read without Enter or echo.
@@ -50,6 +96,7 @@ int StreamConsole::ReadTerminalKey() {
 }
 
 bool StreamConsole::ReadLine(std::string& line) {
+  SendBeforeWaiting();
   std::string utf8;
   if (!in_.GetLine(utf8)) return false;
   line = Utf8ToCp866(utf8);
@@ -59,11 +106,16 @@ bool StreamConsole::ReadLine(std::string& line) {
 
 void StreamConsole::Restore() {
   if (reading_key_.exchange(false)) tcsetattr(in_.fd(), TCSAFLUSH, &key_saved_);
+  // From the signal thread too: what is held goes out unless the main flow is sending it now.
+  std::unique_lock lock(output_mutex_, std::try_to_lock);
+  if (lock.owns_lock()) SendHeld();
 }
 
 void StreamConsole::WriteErrorLine(std::string_view text) {
+  std::lock_guard lock(output_mutex_);
   // Ends a prompt's line first, so the error stands on a line of its own.
-  if (!at_line_start_) WriteAll(out_fd_, "\n");
+  if (!at_line_start_) held_ += '\n';
+  SendHeld();
   WriteAll(err_fd_, Cp866ToUtf8(text) + "\n");
 }
 

@@ -4,6 +4,8 @@
 #include <termios.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/input_reader.h"
@@ -25,16 +27,23 @@ class StreamConsole : public Console {
   void SetTextColor(int) override {}
   void PutCell(int, int, std::uint8_t, std::uint8_t) override {}
   void WriteErrorLine(std::string_view text) override;
-  // Puts the keyboard's terminal back when a signal comes during the key read.
+  // Puts the keyboard's terminal back when a signal comes during the key read, and sends the
+  // output held.
   void Restore() override;
+  void Finish() override;
 
  private:
   void WriteUtf8(std::string_view utf8);
+  bool SendHeld();  // with output_mutex_ held
+  void SendBeforeWaiting();
   int ReadTerminalKey();
   InputReader in_;
   int out_fd_;
   int err_fd_;
   bool echo_input_;
+  bool hold_output_;  // the figures come from a file: the output is sent in large pieces
+  std::mutex output_mutex_;
+  std::string held_;
   bool at_line_start_ = true;
   std::atomic<bool> reading_key_{false};
   termios key_saved_{};

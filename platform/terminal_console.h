@@ -37,6 +37,7 @@ class TerminalConsole : public Console {
   void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) override;
   void WriteErrorLine(std::string_view text) override;
   void FlushCells() override;
+  bool ShowsCells() const override { return true; }
   void Restore() override;
   // Ctrl-Z: the terminal as it was, for the shell. Resume: raw mode again and the whole screen.
   void Suspend() override;

@@ -18,7 +18,8 @@ class TimerThread {
   TickHandler Attach(TickHandler handler) {
     std::lock_guard control(control_);
     const TickHandler previous = handler_.exchange(handler);
-    if (handler && !thread_.joinable()) Begin();
+    // Without a screen a tick has nothing to show: no thread is started for it.
+    if (handler && !thread_.joinable() && CurrentConsole().ShowsCells()) Begin();
     if (!handler && thread_.joinable()) End();
     return previous;
   }

@@ -10,8 +10,8 @@ namespace platform {
 using TickHandler = void (*)();
 
 // Makes handler the one the tick runs and returns the one attached before. Attaching a handler
-// starts the timer thread; attaching none again stops it and waits for it to end. After each
-// tick the console sends the cells the handler put.
+// starts the timer thread when the console shows cells (a screen); attaching none again stops it
+// and waits for it to end. After each tick the console sends the cells the handler put.
 TickHandler AttachTickHandler(TickHandler handler);
 
 // The tick period, exactly: 65536 cycles of the PC timer's 1193182 Hz clock.

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace platform {
 namespace {
 
@@ -19,6 +21,7 @@ void RecordTick() { ticks.push_back(Clock::now()); }
 void OtherHandler() { ++other_ticks; }
 
 TEST(TimerTickTest, AttachKeepsThePreviousHandler) {
+  testing_support::ScopedConsole screen;
   EXPECT_EQ(AttachTickHandler(OtherHandler), nullptr);
   EXPECT_EQ(AttachTickHandler(RecordTick), OtherHandler);
   EXPECT_EQ(AttachTickHandler(OtherHandler), RecordTick);
@@ -29,6 +32,14 @@ TEST(TimerTickTest, AttachKeepsThePreviousHandler) {
 }
 
 // Ten seconds of ticks: the mean period is the PC timer's, and the ticks do not drift.
+TEST(TimerTickTest, NoThreadWithoutAScreen) {
+  ticks.clear();
+  AttachTickHandler(RecordTick);  // the stream console of a test run shows no cells
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  AttachTickHandler(nullptr);
+  EXPECT_TRUE(ticks.empty());
+}
+
 TEST(TimerTickTest, TickTimesAreExact) {
   EXPECT_EQ(TickTime(1).count(), 54925401);  // 65536 / 1193182 s, the nanoseconds below
   EXPECT_EQ(TickTime(1193182).count(), 65536000000000);
@@ -37,6 +48,7 @@ TEST(TimerTickTest, TickTimesAreExact) {
 }
 
 TEST(TimerTickTest, PeriodOverTenSeconds) {
+  testing_support::ScopedConsole screen;
   ticks.clear();
   ticks.reserve(400);
   AttachTickHandler(RecordTick);

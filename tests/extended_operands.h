@@ -41,7 +41,7 @@ class Operands {
     if (shape == 5)  // small whole numbers and zeros
       return Extended::FromInteger(static_cast<std::int64_t>(Bits() % 2001) - 1000);
     const std::uint16_t exponent = shape == 3   ? Exponent(0x7FFE - 70, 0x7FFE)  // near overflow
-                                   : shape == 4 ? Exponent(1, 70)  // near underflow
+                                   : shape == 4 ? Exponent(1, 70)                // near underflow
                                                 : Exponent(16383 - 200, 16383 + 200);
     return Extended::FromBits(negative, exponent, Normal());
   }

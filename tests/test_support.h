@@ -40,6 +40,7 @@ class ScriptedConsole : public platform::Console {
   }
   void WriteErrorLine(std::string_view text) override;
   void Restore() override {}
+  bool ShowsCells() const override { return true; }
 };
 
 // Installs a ScriptedConsole for the life of the object.
