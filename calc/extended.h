@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace calc {
 
@@ -20,9 +21,9 @@ class Extended {
   // Every int is exact. A floating value has no way in: it would be cut to an int, or carry the
   // host's own precision.
   constexpr Extended(int value) : Extended(FromInteger(value)) {}
-  Extended(float) = delete;
-  Extended(double) = delete;
-  Extended(long double) = delete;
+  template <typename Floating>
+    requires std::is_floating_point_v<Floating>
+  Extended(Floating) = delete;
 
   // The value of the bits: exponent as stored (biased), significand with its leading bit.
   static constexpr Extended FromBits(bool negative, std::uint16_t exponent,

@@ -1,9 +1,9 @@
 #!/bin/bash
 # The two resource files the build makes, and the font tool's refusal of fonts of another shape.
 set -u
-. "$(dirname "$0")/common.sh" "$@"
+. "$(dirname "$0")/common.sh" "$1" "$2"
 make_font="$build/make_font"
-psf="$build/deps/866_8x8.psf"
+psf="$3"
 
 [ "$(stat -c %s "$build/8x8.fnt")" = 2048 ] || fail "8x8.fnt is not 2,048 bytes"
 cmp -s "$build/8x8.fnt" <(tail -c +5 "$psf" | head -c 2048) || fail "8x8.fnt is not the PSF's glyphs"

@@ -1,0 +1,33 @@
+// Where the run's files go and where its resource files are found: the one place of that policy.
+// Paths are the operating system's own bytes (UTF-8).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The user's documents folder, by the XDG user-dirs convention: XDG_DOCUMENTS_DIR from the
+// environment, else the one named in user-dirs.dirs under XDG_CONFIG_HOME (~/.config when that is
+// unset), else $HOME/Documents. A HOME that is not set is error 3.
+std::string DocumentsFolder();
+
+// The documents folder a user-dirs.dirs text names, as xdg-user-dirs writes it
+// (XDG_DOCUMENTS_DIR="$HOME/Документы" or an absolute path); empty when it names none.
+std::string DocumentsFromUserDirs(std::string_view text, std::string_view home);
+
+// The output folder of the page and its pictures: the one given with -o, or "Экономик" in the
+// documents folder. Settled at the first call of OutputFolder.
+void ChooseOutputFolder(std::string folder);
+const std::string& OutputFolder();
+
+// Makes the output folder when it is missing (and the documents folder above it, for the one of
+// the documents folder); a failure stops the run with its cause, naming the folder.
+void MakeOutputFolder();
+
+// The folders a resource file is looked for in, in order: the working directory, the folder of
+// the executable, and the installed data folder ../share/ekonomik beside it.
+std::vector<std::string> ResourceFolders();
+
+}  // namespace platform
