@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "report/formula_report.h"
 
 namespace app {
@@ -57,13 +58,14 @@ void SayFarewell() {
   platform::ClearWindow();
   platform::SetTextColor(kLightGrey);
   platform::Write("Приятного апетита. Бай!!!"_cp866);
+  platform::SetClosingLine(html::OutputDirectory() + "/index.html");
 }
 
 void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
 
 void PrepareFolders() {
   platform::LockFolder(".");
-  html::MakeOutputDirectory();
+  platform::MakeOutputFolder();
   platform::LockFolder(html::OutputDirectory());
   // What lies at the names the run writes is looked at now, before any figure is typed.
   platform::CheckReplaceable(report::kReportName);
@@ -78,12 +80,24 @@ int PageWidthForKey(int key) {
   return upper == 'I' ? 95 : 75;
 }
 
+// A resource file from the first of its folders that has it; error 2 names every place tried.
+void OpenResource(platform::File& file, const char* name) {
+  std::string tried;
+  for (const std::string& folder : platform::ResourceFolders()) {
+    const std::string path = folder == "." ? name : folder + "/" + name;
+    if (platform::OpenIfPresent(file, path)) return;
+    tried += (tried.empty() ? "" : ", ") + platform::Utf8ToCp866(folder);
+  }
+  platform::ErrorStop(platform::kFileNotFound,
+                      std::string("open \"") + name + "\" (looked for in " + tried + ")");
+}
+
 void LoadResources() {
   platform::File DataFile;
-  platform::OpenForReading(DataFile, "8x8.fnt");
+  OpenResource(DataFile, "8x8.fnt");
   platform::ReadExact(DataFile, chart::Font.data(), chart::Font.size());
   platform::CloseFile(DataFile);
-  platform::OpenForReading(DataFile, "hd.dat");
+  OpenResource(DataFile, "hd.dat");
   platform::ReadExact(DataFile, chart::BmpHeader.data(), chart::BmpHeader.size());
   platform::CloseFile(DataFile);
 }
@@ -91,12 +105,13 @@ void LoadResources() {
 void RunProgram() {
   platform::AddStopCleanup(RemoveBannerOnStop);
   PrepareFolders();
+  // Before the first question, so that a missing file is found before 27 figures are typed.
+  LoadResources();
   AskBrowser();
   InstallBanner();
   platform::SetWindow(2, 2, platform::kScreenColumns - 1, platform::kScreenRows - 1);
   input::InputDialogue();
   calc::ComputeIndicators();
-  LoadResources();
   report::WriteFormulaReport();
   html::ExportHtml(report::ReportFile);
   DrawCharts();

@@ -11,7 +11,8 @@ void RunProgram();
 // The page width for the browser answer: 95 for "i" or "I", 75 for any other key.
 int PageWidthForKey(int key);
 
-// Reads "8x8.fnt" into Font and "hd.dat" into BmpHeader from the working directory.
+// Reads "8x8.fnt" into Font and "hd.dat" into BmpHeader, each from the first folder of
+// platform::ResourceFolders that holds it.
 void LoadResources();
 
 }  // namespace app

@@ -1,30 +1,41 @@
 // ekonomik: the monthly economics of one production unit for a year.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/driver.h"
 #include "platform/console.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/signals.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ekonomik\n"
+    "Использование: ekonomik [-o ПАПКА] [ФАЙЛ]\n"
     "\n"
-    "Asks which browser the page is for (i: Internet Explorer, any other key: Opera), then 27\n"
-    "source figures: raw materials, returnable waste for each month (percent), purchased\n"
-    "components, base wages, preparation costs, fixed assets at the start of the year, equipment\n"
-    "put into service (March, June, July, August) and taken out (February, April, September,\n"
-    "October, December), and the workshop overhead rate (percent).\n"
+    "Считает помесячно за год экономические показатели производства. Спрашивает, для какого\n"
+    "браузера страница (i: Internet Explorer, любая другая клавиша: Opera), затем 27 исходных\n"
+    "чисел: сырье и материалы, возвратные отходы за каждый месяц (в процентах), покупные изделия,\n"
+    "заработную плату основных рабочих, расходы на подготовку производства, стоимость ОПФ на\n"
+    "начало года, ввод оборудования (март, июнь, июль, август), вывод оборудования (февраль,\n"
+    "апрель, сентябрь, октябрь, декабрь) и процент цеховых расходов. Суммы в тысячах рублей,\n"
+    "десятичный разделитель - точка.\n"
     "\n"
-    "Writes the formula report as index.html and four charts (spol.bmp, pv.bmp, vr.bmp, rp.bmp)\n"
-    "into $HOME/Documents/Экономик. Reads 8x8.fnt and hd.dat from the working directory.\n"
-    "Figures may be piped in: the first line answers the browser question, one figure a line.\n"
+    "Пишет страницу index.html с формулами, четыре графика (spol.bmp, pv.bmp, vr.bmp, rp.bmp),\n"
+    "введенные числа figures.txt в папку Экономик в папке документов (XDG_DOCUMENTS_DIR,\n"
+    "обычно ~/Документы или ~/Documents).\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  ФАЙЛ                  читать ответы из файла, как из ekonomik < ФАЙЛ: первая строка -\n"
+    "                        ответ о браузере, затем по одному числу в строке (так устроен\n"
+    "                        figures.txt прошлого запуска)\n"
+    "  -o, --output ПАПКА    писать страницу и графики в эту папку\n"
+    "      --help            показать этот текст\n"
+    "      --version         показать версию\n"
+    "\n"
+    "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 205 - ошибка (см. man ekonomik);\n"
+    "64 - неверные аргументы; 75 - папку занимает другой запуск ekonomik.\n";
 
 // Writes the text to standard output; a text that cannot be written is an error like any other.
 int Show(const std::string& text) {
@@ -33,17 +44,35 @@ int Show(const std::string& text) {
   return 0;
 }
 
+int UsageError(std::string_view why) {
+  std::fprintf(stderr, "ekonomik: %.*s\n\n%s", static_cast<int>(why.size()), why.data(), kUsage);
+  return platform::kUsageError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Show(kUsage);
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-      return Show(std::string("ekonomik ") + EKONOMIK_VERSION + "\n");
-    std::fputs(kUsage, stderr);
-    return platform::kUsageError;
+  std::string figures_file;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") return Show(kUsage);
+    if (arg == "--version") return Show(std::string("ekonomik ") + EKONOMIK_VERSION + "\n");
+    if (arg == "-o" || arg == "--output") {
+      if (++i == argc || argv[i][0] == '\0')
+        return UsageError("после " + std::string(arg) + " нужна папка");
+      platform::ChooseOutputFolder(argv[i]);
+    } else if (arg.substr(0, 9) == "--output=" && arg.size() > 9) {
+      platform::ChooseOutputFolder(std::string(arg.substr(9)));
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("неизвестный параметр " + std::string(arg));
+    } else if (figures_file.empty()) {
+      figures_file = arg;
+    } else {
+      return UsageError("лишний аргумент " + std::string(arg));
+    }
   }
   platform::HandleSignals();
+  if (!figures_file.empty()) platform::UseAsStandardInput(figures_file);
   platform::ChooseConsole();
   app::RunProgram();
   platform::EndProcess(0);

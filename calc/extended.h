@@ -22,8 +22,8 @@ class Extended {
   // host's own precision.
   constexpr Extended(int value) : Extended(FromInteger(value)) {}
   template <typename Floating>
-    requires std::is_floating_point_v<Floating>
-  Extended(Floating) = delete;
+  requires std::is_floating_point_v<Floating> Extended(Floating)
+  = delete;
 
   // The value of the bits: exponent as stored (biased), significand with its leading bit.
   static constexpr Extended FromBits(bool negative, std::uint16_t exponent,

@@ -6,16 +6,10 @@
 #include "platform/codepage.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace html {
 namespace {
-
-std::string DocumentsDirectory() {
-  const std::string home = platform::HomeDirectory();
-  if (home.empty())
-    platform::ErrorStop(platform::kPathNotFound, "the home folder (HOME is not set)");
-  return home + "/Documents";
-}
 
 void WriteHead(platform::File& page) {
   for (const char* line : {"<html>", "<head>", "<title></title>", "</head>", "<body>"})
@@ -71,12 +65,7 @@ void WriteCharts(platform::File& page) {
 
 }  // namespace
 
-std::string OutputDirectory() { return DocumentsDirectory() + "/Экономик"; }
-
-void MakeOutputDirectory() {
-  platform::MakeFolder(DocumentsDirectory());
-  platform::MakeFolder(OutputDirectory());
-}
+std::string OutputDirectory() { return platform::OutputFolder(); }
 
 void ExportHtml(platform::File& ReportFile) {
   platform::File HtmlFile;

@@ -7,13 +7,9 @@
 
 namespace html {
 
-// The output folder of the page and the charts: "Экономик" in the user's documents folder,
-// $HOME/Documents/Экономик (a path in the operating system's UTF-8).
+// The output folder of the page and the charts: "Экономик" in the user's documents folder, or
+// the folder given with -o (platform::OutputFolder decides).
 std::string OutputDirectory();
-
-// Makes the documents folder and the output folder when they are missing; a failure stops the
-// run with its cause, naming the folder.
-void MakeOutputDirectory();
 
 // Reads the report from its first line to its end through ReportFile and writes
 // OutputDirectory()/index.html in cp1251, as one file of the output set.

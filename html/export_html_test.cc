@@ -9,6 +9,7 @@
 #include "calc/indicator_set.h"
 #include "html/convert_letters.h"
 #include "platform/codepage.h"
+#include "platform/folders.h"
 #include "tests/test_support.h"
 
 namespace html {
@@ -25,9 +26,13 @@ class ExportHtmlTest : public testing::Test {
   void SetUp() override {
     previous_home_ = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", folder_.path().c_str(), 1);
+    platform::ChooseOutputFolder("");  // settled anew from this HOME
     calc::IndicatorSet.PageWidth = 95;
   }
-  void TearDown() override { setenv("HOME", previous_home_.c_str(), 1); }
+  void TearDown() override {
+    setenv("HOME", previous_home_.c_str(), 1);
+    platform::ChooseOutputFolder("");
+  }
   std::filesystem::path Page() const { return folder_.path() / "Documents/Экономик/index.html"; }
 
   testing_support::ScratchFolder folder_;
@@ -52,7 +57,7 @@ void ExportReport(const std::string& cp866) {
   platform::CreateScratch(report, "Exit.txt");
   platform::WriteBytes(report, cp866);
   platform::RewindForReading(report);
-  MakeOutputDirectory();
+  platform::MakeOutputFolder();
   ExportHtml(report);
   platform::CommitOutputs();
   platform::DeleteScratch(report);
@@ -89,24 +94,6 @@ TEST_F(ExportHtmlTest, EmptyReportsAndAnExistingPage) {
 
   ExportReport(platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"));
   EXPECT_NE(ReadWholeFile(Page()).find("</h4>\r\n<pre>\r\n</pre>\r\n"), std::string::npos);
-}
-
-TEST_F(ExportHtmlTest, OutputFolderThatCannotBeMadeStopsNamingIt) {
-  WriteWholeFile("home-file", "");
-  setenv("HOME", (folder_.path() / "home-file").c_str(), 1);
-  EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(3),
-              "Runtime error 3 at make folder \".*/home-file/Documents\"\\.");
-  setenv("HOME", (folder_.path() / "missing/home").c_str(), 1);
-  EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(3),
-              "Runtime error 3 at make folder \".*/missing/home/Documents\"\\.");
-  std::filesystem::create_directories("ro/Documents");
-  std::filesystem::permissions(
-      "ro/Documents", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  setenv("HOME", (folder_.path() / "ro").c_str(), 1);
-  if (geteuid() != 0) {  // root writes anywhere
-    EXPECT_EXIT(MakeOutputDirectory(), testing::ExitedWithCode(5),
-                "Runtime error 5 at make folder \".*/ro/Documents/Экономик\"\\.");
-  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ StreamConsole& DefaultConsole() {
 }
 
 std::atomic<Console*> current{nullptr};
+std::string closing_line;
 
 }  // namespace
 
@@ -42,20 +43,22 @@ void WriteErrorLine(std::string_view text) { CurrentConsole().WriteErrorLine(tex
 void FlushCells() { CurrentConsole().FlushCells(); }
 void RestoreConsole() { CurrentConsole().Restore(); }
 void FinishConsole() { CurrentConsole().Finish(); }
+void SetClosingLine(std::string line) { closing_line = std::move(line); }
+const std::string& ClosingLine() { return closing_line; }
 void SuspendConsole() { CurrentConsole().Suspend(); }
 void ResumeConsole() { CurrentConsole().Resume(); }
 void ResizeConsole() { CurrentConsole().Resize(); }
 
 void ChooseConsole() {
   constexpr int kIn = 0, kOut = 1, kErr = 2;
-  if (TerminalConsole::CanShowScreen(kOut)) {
+  if (TerminalConsole::CanTakeEscapes() && TerminalConsole::CanShowScreen(kOut)) {
     static TerminalConsole terminal(kIn, kOut);
     if (terminal.Start()) {
       UseConsole(&terminal);
       return;
     }
-  } else if (isatty(kOut)) {
-    WriteAll(kErr, "ekonomik: the terminal is smaller than 80x25; going on in plain text.\n");
+  } else if (isatty(kOut) && TerminalConsole::CanTakeEscapes()) {
+    WriteAll(kErr, "ekonomik: терминал меньше 80x25, работаю в простом текстовом виде.\n");
   }
   UseConsole(nullptr);
 }

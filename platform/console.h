@@ -67,6 +67,10 @@ void WriteErrorLine(std::string_view text);
 void FlushCells();
 void RestoreConsole();
 void FinishConsole();
+// A line of UTF-8 for standard output at the normal end, on a line of its own after the farewell
+// and after the console is put back: where the page is.
+void SetClosingLine(std::string line);
+const std::string& ClosingLine();
 void SuspendConsole();
 void ResumeConsole();
 void ResizeConsole();

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/stream_console.h"
 
 namespace platform {
 namespace {
@@ -16,6 +18,30 @@ namespace {
 constexpr std::size_t kMostCleanups = 8;
 std::array<std::atomic<StopCleanup>, kMostCleanups> cleanups{};
 std::atomic<bool> stopping{false};
+
+// What the user can do about a stop, in the user's language.
+std::string_view Advice(int code) {
+  switch (code) {
+    case kFileNotFound:
+      return "Положите 8x8.fnt и hd.dat в рабочую папку или рядом с программой."_cp866;
+    case kPathNotFound:
+      return "Проверьте, что папка существует и что HOME указывает на папку."_cp866;
+    case kAccessDenied:
+      return "Нет доступа: проверьте права на папку и что по имени лежит обычный файл."_cp866;
+    case kFolderInUse:
+      return "Эту папку занимает другой запуск ekonomik: дождитесь его конца."_cp866;
+    case kReadPastEnd:
+      return "Файл короче, чем нужно, или ввод кончился раньше всех 27 чисел."_cp866;
+    case kDiskWriteError:
+      return "Запись не удалась: освободите место на диске и запустите снова."_cp866;
+    case kInvalidNumber:
+      return "Введите одно число с точкой, например 3.6 или 1200."_cp866;
+    case kRealOverflow:
+      return "Число слишком велико: допустимо до 1.7E+38."_cp866;
+    default:
+      return "";
+  }
+}
 
 void RunCleanups(StopCause cause) {
   for (auto& slot : cleanups)
@@ -40,6 +66,7 @@ void ErrorStop(int code, std::string_view place) {
   line.append(place);
   line += ".";
   WriteErrorLine(line);
+  if (const std::string_view advice = Advice(code); !advice.empty()) WriteErrorLine(advice);
   RestoreConsole();
   _exit(code);
 }
@@ -59,6 +86,10 @@ void EndProcess(int status) {
     for (;;) pause();  // a signal is ending the run; it finishes the job
   }
   RestoreConsole();
+  if (!ClosingLine().empty() && !WriteAll(1, "\n" + ClosingLine() + "\n")) {
+    WriteAll(2, "Runtime error 101 at console output.\n");
+    _exit(kDiskWriteError);
+  }
   _exit(status);
 }
 

@@ -180,11 +180,16 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 void OpenForReading(File& file, std::string_view name) {
+  if (!OpenIfPresent(file, name)) Fail(kFileNotFound, "open", file);
+}
+
+bool OpenIfPresent(File& file, std::string_view name) {
   file = File{};
   file.name = name;
   // Non-blocking, so that a FIFO planted at the name is refused at once instead of waited on.
   do file.fd = open(file.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   while (file.fd < 0 && errno == EINTR);
+  if (file.fd < 0 && errno == ENOENT) return false;
   if (file.fd < 0) Fail(OpenErrorCode(errno), "open", file);
   struct stat info {};
   if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -192,6 +197,7 @@ void OpenForReading(File& file, std::string_view name) {
     file.fd = -1;
     FailOn(kAccessDenied, "open", file.name, kNotRegular);
   }
+  return true;
 }
 
 void ReadExact(File& file, void* destination, std::size_t count) {
@@ -367,6 +373,16 @@ void LockFolder(std::string_view name) {
     FailOn(kAccessDenied, "lock folder", path);
   }
   held.push_back({info.st_dev, info.st_ino});
+}
+
+void UseAsStandardInput(std::string_view name) {
+  const std::string path(name);
+  int fd;
+  do fd = open(path.c_str(), O_RDONLY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) FailOn(OpenErrorCode(errno), "open", path);
+  if (dup2(fd, 0) < 0) FailOn(kAccessDenied, "open", path);
+  close(fd);
 }
 
 std::string HomeDirectory() {

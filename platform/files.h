@@ -26,6 +26,8 @@ struct File {
 
 // Opens a regular file; anything else at the name (a FIFO, a device, a folder) is error 5.
 void OpenForReading(File& file, std::string_view name);
+// The same, but false when nothing is at the name (any other failure stops).
+bool OpenIfPresent(File& file, std::string_view name);
 // Reads exactly count bytes; a shorter file is error 100.
 void ReadExact(File& file, void* destination, std::size_t count);
 // Reads the next line without its line end; a longer line is cut to max_length bytes and the rest
@@ -62,6 +64,9 @@ void MakeFolder(std::string_view name);
 // Holds the folder for this run until the process ends; a folder another run holds is error 75.
 // A folder already held by this run is accepted.
 void LockFolder(std::string_view name);
+
+// Makes the file the standard input, as "< name" would; a failure stops with its cause.
+void UseAsStandardInput(std::string_view name);
 
 // The user's home folder: HOME from the environment, else the password database; empty when
 // neither names one.

@@ -78,7 +78,15 @@ std::string DocumentsFolder() {
   return named.empty() ? home + "/Documents" : named;
 }
 
-void ChooseOutputFolder(std::string folder) { output = std::move(folder); }
+void ChooseOutputFolder(std::string folder) {
+  // Made absolute, so that the error lines and the closing line name it wherever one stands.
+  if (!folder.empty() && folder.front() != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) folder = std::string(cwd) + "/" + folder;
+  }
+  documents.clear();
+  output = std::move(folder);
+}
 
 const std::string& OutputFolder() {
   if (output.empty()) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/error_stop.h"
@@ -50,7 +52,15 @@ void RestoreTerminalFromSignal() {
 
 TerminalConsole::TerminalConsole(int in_fd, int out_fd)
     : in_(in_fd), out_fd_(out_fd), input_is_terminal_(isatty(in_fd) == 1) {
+  // https://no-color.org: present and not empty.
+  const char* no_colour = std::getenv("NO_COLOR");
+  colour_ = !(no_colour && *no_colour);
   Invalidate();
+}
+
+bool TerminalConsole::CanTakeEscapes() {
+  const char* term = std::getenv("TERM");
+  return term && *term && std::string_view(term) != "dumb";
 }
 
 TerminalConsole::~TerminalConsole() { Restore(); }
@@ -85,7 +95,7 @@ void TerminalConsole::Resize() {
   Invalidate();
   // The terminal reflows or keeps old text in its own way; a clear makes it blank for sure.
   std::string clear;
-  AppendSgr(clear, 0x07);
+  if (colour_) AppendSgr(clear, 0x07);
   shown_attribute_ = 0x07;
   clear += "\x1b[H\x1b[2J";
   if (WriteAll(out_fd_, clear)) Flush();
@@ -106,7 +116,7 @@ bool TerminalConsole::StartLocked() {
   MeasureTerminal();
   // The screen's black ground over the whole terminal, then the 80x25 screen at its top-left.
   std::string clear = "\x1b[?25h";
-  AppendSgr(clear, 0x07);
+  if (colour_) AppendSgr(clear, 0x07);
   shown_attribute_ = 0x07;
   clear += "\x1b[H\x1b[2J";
   for (auto& row : front_) row.fill(Cell{});
@@ -114,7 +124,7 @@ bool TerminalConsole::StartLocked() {
 }
 
 void TerminalConsole::AppendCell(std::string& out, const Cell& cell) {
-  if (cell.attribute != shown_attribute_) {
+  if (colour_ && cell.attribute != shown_attribute_) {
     AppendSgr(out, cell.attribute);
     shown_attribute_ = cell.attribute;
   }

@@ -23,6 +23,8 @@ class TerminalConsole : public Console {
 
   // Whether out_fd is a terminal big enough for the screen.
   static bool CanShowScreen(int out_fd);
+  // Whether the terminal takes escape sequences at all: not when TERM is unset or "dumb".
+  static bool CanTakeEscapes();
 
   // Puts the terminal in raw mode and clears it; false when its settings cannot be read.
   bool Start();
@@ -71,6 +73,7 @@ class TerminalConsole : public Console {
   bool pending_bell_ = false;  // sent with the next flush
   termios saved_{};
   int shown_attribute_ = -1;      // the SGR colours last sent; -1 unknown
+  bool colour_ = true;            // NO_COLOR asks for none
   int shown_rows_ = kScreenRows;  // the part of the screen the terminal has room for
   int shown_columns_ = kScreenColumns;
   std::size_t last_flush_bytes_ = 0;

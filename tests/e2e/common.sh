@@ -7,13 +7,19 @@ work=$(mktemp -d)
 on_exit=":"  # a test adds its own clean-up here
 trap 'eval "$on_exit"; rm -rf "$work"' EXIT
 
+# The program runs from a folder of its own, so that only the resource files a test gives it are
+# found (it looks beside itself too).
+mkdir "$work/bin"
+cp "$program" "$work/bin/"
+program="$work/bin/$(basename "$program")"
+
 # A program of another processor or system runs through its emulator (qemu, wine): a wrapper
 # in its place lets every test run it as it runs the native one.
 if [ -n "${EMULATOR:-}" ]; then
-  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$EMULATOR" "$program" >"$work/ekonomik"
-  chmod +x "$work/ekonomik"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$EMULATOR" "$program" >"$work/bin/run"
+  chmod +x "$work/bin/run"
   native_program="$program"
-  program="$work/ekonomik"
+  program="$work/bin/run"
 fi
 
 fail() {

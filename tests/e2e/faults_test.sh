@@ -27,9 +27,10 @@ run() {
   (cd "$run_dir" && HOME="$home" timeout 10 "$@" "$program" <"$input" >"$work/out" 2>"$work/err")
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: status $status, expected $want ($(cat "$work/err"))"
-  grep -qE "^Runtime error $want at $line\.$" "$work/err" ||
+  head -n 1 "$work/err" | grep -qE "^Runtime error $want at $line\.$" ||
     fail "$name: error line \"$(cat "$work/err")\" does not match \"$line\""
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: not one error line"
+  # The line, then one line of advice.
+  [ "$(wc -l <"$work/err")" -eq 2 ] || fail "$name: not the error line and its advice"
 }
 run_ok() { (cd "$run_dir" && HOME="$home" timeout 10 "$program" <"${1:-$work/in.ok}" >/dev/null 2>&1); }
 
@@ -52,12 +53,13 @@ keep_set() { (cd "$out_dir" && sha256sum $outputs) >"$work/set.sum"; }
 same_set() { (cd "$out_dir" && sha256sum --quiet -c "$work/set.sum" >/dev/null 2>&1) || fail "$1: the last good page and pictures changed"; }
 
 # --- 2: a resource file missing.
+# The places tried are named; the stop comes before the first question.
 fresh; rm "$run_dir/8x8.fnt"
-run "8x8.fnt missing" 2 'open "8x8.fnt"'
+run "8x8.fnt missing" 2 'open "8x8.fnt" \(looked for in \., .*/bin, .*/bin/\.\./share/ekonomik\)'
 nothing_written "8x8.fnt missing"
 fresh; rm "$run_dir/hd.dat"
-run "hd.dat missing" 2 'open "hd.dat"'
-grep -qF "Введите процент цеховых расходов" "$work/out" || fail "hd.dat missing: before the dialogue"
+run "hd.dat missing" 2 'open "hd.dat" \(looked for in .*\)'
+grep -qF "Ie (i)" "$work/out" && fail "hd.dat missing: the browser question was asked"
 nothing_written "hd.dat missing"
 
 # --- 100: resource files too short; the input ending early.

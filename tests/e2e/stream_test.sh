@@ -24,8 +24,12 @@ for prompt in "Ie (i) или Opera" "Введите Сырье и материа
   "Введите процент цеховых расходов (в fdd) 27"; do
   grep -qF -- "$prompt" "$work/out" || fail "normal run: no \"$prompt\""
 done
+# The farewell ends its line; the last line says where the page is.
 farewell="Приятного апетита. Бай!!!"
-[ "$(tail -c "$(printf %s "$farewell" | wc -c)" "$work/out")" = "$farewell" ] || fail "normal run: no farewell at the end"
+[ "$(tail -n 2 "$work/out" | head -n 1)" = "$farewell" ] || fail "normal run: no farewell before the path"
+[ "$(tail -n 1 "$work/out")" = "$work/run/home/Documents/Экономик/index.html" ] ||
+  fail "normal run: the last line is not the page's path: $(tail -n 1 "$work/out")"
+[ "$(tail -c 1 "$work/out" | od -An -c | tr -d ' ')" = '\n' ] || fail "normal run: no line end at the end"
 [ "$(grep -o 'Введите' "$work/out" | wc -l)" -eq 9 ] || fail "normal run: not 9 Введите prompts"
 
 [ -e "$work/run/Exit.txt" ] && fail "normal run: Exit.txt left behind"
@@ -70,8 +74,8 @@ fresh
 rm "$work/run/hd.dat"
 run "$work/in.ok"
 expect_status 2 "hd.dat missing"
-grep -q '^Runtime error 2 at open "hd.dat"\.$' <<<"$err" || fail "hd.dat missing: line \"$err\""
-grep -qF "Введите процент цеховых" "$work/out" || fail "hd.dat missing: stopped before the dialogue"
+grep -q '^Runtime error 2 at open "hd.dat" (looked for in .*)\.$' <<<"$err" || fail "hd.dat missing: line \"$err\""
+grep -qF "Введите" "$work/out" && fail "hd.dat missing: the dialogue began"
 
 fresh
 head -c 2047 "$build/8x8.fnt" >"$work/run/8x8.fnt"

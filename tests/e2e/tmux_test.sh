@@ -32,7 +32,7 @@ start() {  # start [COLUMNSxROWS] [REDIRECTION] [TEXT TO WAIT FOR]
   cat >"$work/run/go.sh" <<SH
 trap : INT
 echo \$\$ > wrapper.pid
-stty -a > before; HOME="$work/run/home" "$program" $input; echo \$? > status; stty -a > after
+stty -a > before; env HOME="$work/run/home" ${TERM_FOR_RUN:+TERM=$TERM_FOR_RUN} ${NO_COLOR:+NO_COLOR=$NO_COLOR} "$program" $input; echo \$? > status; stty -a > after
 SH
   # A server of its own for every run, so that no run meets the end of the one before.
   tmux_ kill-server 2>/dev/null
@@ -109,8 +109,11 @@ type_figures 150
 finished "whole run"
 sleep 0.3
 [ "$(cat "$work/run/status")" = 0 ] || fail "whole run: status $(cat "$work/run/status")"
-[ "$(row 1)" = 'Приятного апетита. Бай!!!$' ] || fail "farewell: row 1 is \"$(row 1)\""
-[ -z "$(screen | sed -n '2,25p' | tr -d ' \n')" ] || fail "farewell: the screen is not blank"
+# The farewell at the top-left, the page's path on the next row, the shell's prompt after it.
+[ "$(row 1)" = 'Приятного апетита. Бай!!!' ] || fail "farewell: row 1 is \"$(row 1)\""
+[ "$(row 2)" = "$work/run/home/Documents/Экономик/index.html" ] || fail "farewell: row 2 is \"$(row 2)\""
+[ "$(row 3)" = '$' ] || fail "farewell: the prompt is not on row 3: \"$(row 3)\""
+[ -z "$(screen | sed -n '4,25p' | tr -d ' \n')" ] || fail "farewell: the screen is not blank"
 cmp -s "$work/run/before" "$work/run/after" || fail "whole run: stty -g changed"
 page="$work/run/home/Documents/Экономик/index.html"
 grep -qF "1000,0" "$page" 2>/dev/null || fail "whole run: no page with the figures"
@@ -246,13 +249,33 @@ screen | grep -qF " декабрь: 48" || fail "file input: the figures were no
 screen | grep -qF "Введите процент цеховых расходов (в fdd) 3,6" || fail "file input: no echo"
 
 # --- A terminal too small for the screen: one line, then plain prompts, the key without Enter.
-start 70x20 "" "smaller than 80x25"
+start 70x20 "" "терминал меньше 80x25"
 keys i
 wait_for "Введите Сырье" "small terminal"
 type_figures "${FIGURES[@]}"
 finished "small terminal"
 [ "$(cat "$work/run/status")" = 0 ] || fail "small terminal: status $(cat "$work/run/status")"
 cmp -s "$work/run/before" "$work/run/after" || fail "small terminal: stty -g changed"
+
+# --- TERM=dumb: the plain form, without a single escape sequence; NO_COLOR: the screen without
+# colours.
+TERM_FOR_RUN=dumb start
+keys i
+wait_for "Введите Сырье" "TERM=dumb"
+case "$(row 1)" in "Ie (i) или Opera (любая другая кнопка???): Введите Сырье"*) ;;
+  *) fail "TERM=dumb: not the plain form: row 1 is \"$(row 1)\"" ;; esac
+screen_colours | grep -q $'\e\\[' && fail "TERM=dumb: escape sequences on the screen"
+type_figures "${FIGURES[@]}"
+finished "TERM=dumb"
+[ "$(cat "$work/run/status")" = 0 ] || fail "TERM=dumb: status $(cat "$work/run/status")"
+NO_COLOR=1 start
+keys i
+wait_for "Введите Сырье" "NO_COLOR"
+sleep 0.5
+screen_colours | grep -q $'\e\\[9[0-9]m\|\e\\[3[0-7]m' && fail "NO_COLOR: colours on the screen"
+[ "$(row 1)" = "$(row 25)" ] || fail "NO_COLOR: no banner"
+keys C-c
+finished "NO_COLOR"
 
 # --- Output to a file, keyboard on the terminal: the key without Enter, the lines with the
 # terminal's own echo, the text in the file.
