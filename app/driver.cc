@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kLightGrey = 7;
 
-constexpr const char* kOutputNames[] = {"index.html", "spol.bmp", "pv.bmp", "vr.bmp", "rp.bmp"};
+constexpr const char* kOutputNames[] = {"index.html", "spol.bmp", "pv.bmp",
+                                        "vr.bmp",     "rp.bmp",   "figures.txt"};
 
 void AskBrowser() {
   platform::ClearWindow();
@@ -115,6 +116,7 @@ void RunProgram() {
   report::WriteFormulaReport();
   html::ExportHtml(report::ReportFile);
   DrawCharts();
+  input::WriteFiguresFile(html::OutputDirectory() + "/figures.txt", calc::IndicatorSet.PageWidth);
   // The new set replaces the old one only when all of it is written; the report goes last, so
   // that a stop before it leaves the marker of an unfinished run.
   platform::CommitOutputs();

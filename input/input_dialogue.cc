@@ -1,11 +1,15 @@
 #include "input/input_dialogue.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/indicator_set.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 
 namespace input {
 namespace {
@@ -40,8 +44,9 @@ std::string PlaceOf(std::string_view figure, std::string_view typed) {
   return place;
 }
 
-// The next run of non-blank characters, reading further lines while the current one is empty.
-std::string NextRun(std::string_view figure) {
+// The next run of non-blank characters, reading further lines while the current one is empty;
+// rest_of_line tells whether anything but blanks followed it on its line.
+std::string NextRun(std::string_view figure, bool& rest_of_line) {
   std::string line;
   for (;;) {
     if (!platform::ReadLine(line))
@@ -51,15 +56,16 @@ std::string NextRun(std::string_view figure) {
     if (pos == line.size()) continue;
     std::size_t end = pos;
     while (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end]))) ++end;
+    std::size_t after = end;
+    while (after < line.size() && IsBlank(static_cast<unsigned char>(line[after]))) ++after;
+    rest_of_line = after < line.size();
     return line.substr(pos, end - pos);  // the rest of the line is dropped
   }
 }
 
-void Prompt(std::string_view text) { platform::Write(text); }
-
-void MonthPrompt(int month) {
-  platform::Write(IndicatorSet.MonthNames[static_cast<std::size_t>(month)]);
-  platform::Write(": ");
+// A run the reader takes as a number: not longer than it reads, and a number as a whole.
+bool IsReadableNumber(std::string_view run) {
+  return run.size() <= kLongestNumberRun && IsNumberText(run);
 }
 
 std::string SeriesPlace(std::string_view series, int month) {
@@ -88,44 +94,91 @@ bool IsNumberText(std::string_view text) {
   return pos == text.size();
 }
 
+std::vector<TypedFigure> TypedFigures;
+
 void ReadNumber(Real& target, std::string_view place) {
-  const std::string run = NextRun(place);
+  bool rest_of_line = false;
+  const std::string run = NextRun(place, rest_of_line);
   // A run longer than the reader takes is not read in part: cut, it would be another number.
-  if (run.size() > kLongestNumberRun || !IsNumberText(run))
-    platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
+  if (!IsReadableNumber(run)) platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
   calc::StoreReal(target, calc::ParseDecimal(run), PlaceOf(place, run));
+  TypedFigures.push_back({run, ""});
 }
+
+namespace {
+
+// A person at the keyboard gets a typo back instead of losing every figure typed: a line that is
+// not one number, or one too large, is refused with a hint, and the same prompt asks again.
+void ReadTypedNumber(Real& target, std::string_view place, std::string_view prompt) {
+  for (;;) {
+    bool rest_of_line = false;
+    const std::string run = NextRun(place, rest_of_line);
+    std::optional<Real> value;
+    if (IsReadableNumber(run) && !rest_of_line) value = calc::RoundToReal(calc::ParseDecimal(run));
+    if (value) {
+      target = *value;
+      TypedFigures.push_back({run, ""});
+      return;
+    }
+    platform::WriteLine(IsReadableNumber(run) && !rest_of_line
+                            ? "Слишком большое число: можно до 1.7E+38. Еще раз."_cp866
+                            : "Нужно одно число с точкой, например 3.6 или 1200. Еще раз."_cp866);
+    platform::Write(prompt);
+  }
+}
+
+// Writes the prompt and reads the figure into target; name is its Russian name in figures.txt.
+void Ask(std::string_view prompt, Real& target, std::string_view place, std::string_view name) {
+  platform::Write(prompt);
+  if (platform::TypedByHand())
+    ReadTypedNumber(target, place, prompt);
+  else
+    ReadNumber(target, place);
+  TypedFigures.back().name = name;
+}
+
+std::string MonthPrompt(int month) {
+  return std::string(IndicatorSet.MonthNames[static_cast<std::size_t>(month)]) + ": ";
+}
+
+std::string MonthName(std::string_view what, int month) {
+  return std::string(what) + ", " +
+         std::string(IndicatorSet.MonthNames[static_cast<std::size_t>(month)]);
+}
+
+}  // namespace
 
 void InputDialogue() {
   auto& s = IndicatorSet;
+  TypedFigures.clear();
   platform::ClearWindow();
 
-  Prompt("Введите Сырье и материалы (в fdd) "_cp866);
-  ReadNumber(s.RawMaterials, "RawMaterials");
+  Ask("Введите Сырье и материалы (в fdd) "_cp866, s.RawMaterials, "RawMaterials",
+      "Сырье и материалы"_cp866);
 
   platform::WriteLine("Введите возвратные отходы 12 штук по очереди(в hdd) "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const std::string place = SeriesPlace("WasteShare", s.Month);
-    MonthPrompt(s.Month);
-    ReadNumber(s.WasteShare[s.Month], place);
+    Ask(MonthPrompt(s.Month), s.WasteShare[s.Month], place,
+        MonthName("Возвратные отходы, %"_cp866, s.Month));
     ToFraction(s.WasteShare[s.Month], place);
   }
 
-  Prompt("Введите покупные изделия (в fdd) "_cp866);
-  ReadNumber(s.PurchasedGoods, "PurchasedGoods");
-  Prompt("Введите заработную плату основных рабочих(в hdd) "_cp866);
-  ReadNumber(s.BaseWages, "BaseWages");
-  Prompt("Введите Расходы на подготовку и освоение произв. (в fdd) "_cp866);
-  ReadNumber(s.PrepCosts, "PrepCosts");
-  Prompt("Введите стоимость опф на начало года (в fdd) "_cp866);
-  ReadNumber(s.FixedAssetsStart, "FixedAssetsStart");
+  Ask("Введите покупные изделия (в fdd) "_cp866, s.PurchasedGoods, "PurchasedGoods",
+      "Покупные изделия"_cp866);
+  Ask("Введите заработную плату основных рабочих(в hdd) "_cp866, s.BaseWages, "BaseWages",
+      "Заработная плата основных рабочих"_cp866);
+  Ask("Введите Расходы на подготовку и освоение произв. (в fdd) "_cp866, s.PrepCosts, "PrepCosts",
+      "Расходы на подготовку и освоение производства"_cp866);
+  Ask("Введите стоимость опф на начало года (в fdd) "_cp866, s.FixedAssetsStart, "FixedAssetsStart",
+      "Стоимость ОПФ на начало года"_cp866);
 
   platform::WriteLine("Введите сумму ввода оборудования "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const int m = s.Month;
     if (m == 3 || m == 6 || m == 7 || m == 8) {
-      MonthPrompt(m);
-      ReadNumber(s.EquipmentIn[m], SeriesPlace("EquipmentIn", m));
+      Ask(MonthPrompt(m), s.EquipmentIn[m], SeriesPlace("EquipmentIn", m),
+          MonthName("Ввод оборудования"_cp866, m));
     } else {
       s.EquipmentIn[m] = Real();
     }
@@ -135,16 +188,32 @@ void InputDialogue() {
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const int m = s.Month;
     if (m == 2 || m == 4 || m == 9 || m == 10 || m == 12) {
-      MonthPrompt(m);
-      ReadNumber(s.EquipmentOut[m], SeriesPlace("EquipmentOut", m));
+      Ask(MonthPrompt(m), s.EquipmentOut[m], SeriesPlace("EquipmentOut", m),
+          MonthName("Вывод оборудования"_cp866, m));
     } else {
       s.EquipmentOut[m] = Real();
     }
   }
 
-  Prompt("Введите процент цеховых расходов (в fdd) "_cp866);
-  ReadNumber(s.ShopOverheadRate, "ShopOverheadRate");
+  Ask("Введите процент цеховых расходов (в fdd) "_cp866, s.ShopOverheadRate, "ShopOverheadRate",
+      "Процент цеховых расходов"_cp866);
   ToFraction(s.ShopOverheadRate, "ShopOverheadRate");
+}
+
+void WriteFiguresFile(std::string_view path, int page_width) {
+  // Read back, the figures file gives the same run: the key of the page width first, then each
+  // figure as it was typed, its name after blanks where the reader drops the rest of the line.
+  constexpr std::size_t kNameColumn = 24;
+  platform::File file;
+  platform::CreateOutput(file, path);
+  platform::WriteTextLine(file, page_width == 95 ? "i" : "o");
+  for (const TypedFigure& figure : TypedFigures) {
+    std::string line = figure.text;
+    line.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, line.size())), ' ');
+    line += platform::Cp866ToUtf8(figure.name);
+    platform::WriteTextLine(file, line);
+  }
+  platform::CloseFile(file);
 }
 
 }  // namespace input

@@ -1,18 +1,32 @@
 // The input dialogue: asks for every source figure on the console and stores it.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/real.h"
 
 namespace input {
 
-// Asks the 27 source figures in their order and stores them in the indicator set.
+// Asks the 27 source figures in their order and stores them in the indicator set. A person at
+// the keyboard gets a line that is not one number back, with a hint and the same prompt; figures
+// from a file or a pipe stop the run there.
 void InputDialogue();
 
+// Each figure as it was read, in order, and its Russian name (cp866).
+struct TypedFigure {
+  std::string text;
+  std::string name;
+};
+extern std::vector<TypedFigure> TypedFigures;
+
+// figures.txt: the input of this run in the form the program reads, as one file of the output set.
+void WriteFiguresFile(std::string_view path, int page_width);
+
 // Reads one number from the console's line input: blanks, control characters and empty lines are
-// skipped, the next run of non-blank characters (at most 64 are taken) must be a number, and the
-// rest of its line is dropped. Error stops: 106 not a number, 205 too large, 100 input ended.
+// skipped, the next run of non-blank characters (of at most 64) must be a number, and the rest of
+// its line is dropped. Error stops: 106 not a number, 205 too large, 100 input ended.
 void ReadNumber(calc::Real& target, std::string_view place);
 
 // Whether text is, as a whole, a number: an optional sign, digits with an optional point (at least

@@ -41,6 +41,7 @@ void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
 }
 void WriteErrorLine(std::string_view text) { CurrentConsole().WriteErrorLine(text); }
 void FlushCells() { CurrentConsole().FlushCells(); }
+bool TypedByHand() { return CurrentConsole().TypedByHand(); }
 void RestoreConsole() { CurrentConsole().Restore(); }
 void FinishConsole() { CurrentConsole().Finish(); }
 void SetClosingLine(std::string line) { closing_line = std::move(line); }

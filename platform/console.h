@@ -42,6 +42,8 @@ class Console {
   virtual void Finish() {}
   // Whether cells put anywhere on the screen are seen: without a screen no timer need run.
   virtual bool ShowsCells() const { return false; }
+  // Whether a person types the lines read (the screen, keys from the terminal).
+  virtual bool TypedByHand() const { return false; }
   // Puts the terminal back as the program found it; safe to call twice.
   virtual void Restore() = 0;
   // Ctrl-Z: the terminal handed back to the shell; and taken again when the program continues.
@@ -65,6 +67,7 @@ void SetTextColor(int color);
 void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute);
 void WriteErrorLine(std::string_view text);
 void FlushCells();
+bool TypedByHand();
 void RestoreConsole();
 void FinishConsole();
 // A line of UTF-8 for standard output at the normal end, on a line of its own after the farewell

@@ -40,6 +40,7 @@ class TerminalConsole : public Console {
   void WriteErrorLine(std::string_view text) override;
   void FlushCells() override;
   bool ShowsCells() const override { return true; }
+  bool TypedByHand() const override { return input_is_terminal_; }
   void Restore() override;
   // Ctrl-Z: the terminal as it was, for the shell. Resume: raw mode again and the whole screen.
   void Suspend() override;

@@ -118,15 +118,34 @@ cmp -s "$work/run/before" "$work/run/after" || fail "whole run: stty -g changed"
 page="$work/run/home/Documents/Экономик/index.html"
 grep -qF "1000,0" "$page" 2>/dev/null || fail "whole run: no page with the figures"
 
-# --- An error stop restores the terminal; its line stays in the window.
+# --- A typo is asked again, with a hint, the banner running; figures from a file still stop (below).
 start
 keys x
+wait_for "Введите Сырье" "typo run"
+for typo in "3,6" "1 200" "1e39"; do
+  type_figures "$typo"
+  sleep 0.3
+done
+[ "$(screen | grep -c 'Еще раз')" -eq 3 ] || fail "typo run: not three hints"
+screen | grep -qF "Слишком большое число" || fail "typo run: no hint for a number too large"
+[ "$(screen | grep -c 'Введите Сырье и материалы (в fdd)')" -eq 4 ] || fail "typo run: the prompt was not asked again"
+type_figures "${FIGURES[@]}"
+finished "typo run"
+[ "$(cat "$work/run/status")" = 0 ] || fail "typo run: status $(cat "$work/run/status")"
+head -n 2 "$work/run/home/Documents/Экономик/figures.txt" | tail -n 1 | grep -q '^1000 ' ||
+  fail "typo run: figures.txt does not hold the figure finally typed"
+
+# --- An error stop restores the terminal; its line and its advice stay in the window.
+start
+keys i
 wait_for "Введите Сырье" "error run"
-type_figures "3,6"
+type_figures "${FIGURES[@]:0:12}" 1e38
+type_figures "${FIGURES[@]:13}"
 finished "error run"
-[ "$(cat "$work/run/status")" = 106 ] || fail "error run: status $(cat "$work/run/status")"
-screen | grep -qF 'Runtime error 106 at figure RawMaterials ("3,6").' || fail "error run: no error line"
-cmp -s "$work/run/before" "$work/run/after" || fail "error run: stty -g changed"
+[ "$(cat "$work/run/status")" = 205 ] || fail "error run: status $(cat "$work/run/status")"
+screen | grep -qF 'Runtime error 205 at formula' || fail "error run: no error line"
+screen | grep -qF 'Число слишком велико' || fail "error run: no advice"
+cmp -s "$work/run/before" "$work/run/after" || fail "error run: stty -a changed"
 
 # --- Ctrl-C in the middle of the dialogue.
 start
