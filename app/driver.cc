@@ -14,14 +14,15 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "report/formula_report.h"
+#include "report/indicators_csv.h"
 
 namespace app {
 namespace {
 
 constexpr int kLightGrey = 7;
 
-constexpr const char* kOutputNames[] = {"index.html", "spol.bmp", "pv.bmp",
-                                        "vr.bmp",     "rp.bmp",   "figures.txt"};
+constexpr const char* kOutputNames[] = {"index.html", "spol.bmp",    "pv.bmp",        "vr.bmp",
+                                        "rp.bmp",     "figures.txt", "indicators.csv"};
 
 void AskBrowser() {
   platform::ClearWindow();
@@ -117,6 +118,7 @@ void RunProgram() {
   html::ExportHtml(report::ReportFile);
   DrawCharts();
   input::WriteFiguresFile(html::OutputDirectory() + "/figures.txt", calc::IndicatorSet.PageWidth);
+  report::WriteIndicatorsCsv(html::OutputDirectory() + "/indicators.csv");
   // The new set replaces the old one only when all of it is written; the report goes last, so
   // that a stop before it leaves the marker of an unfinished run.
   platform::CommitOutputs();

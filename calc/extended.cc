@@ -1,6 +1,7 @@
 #include "calc/extended.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +201,17 @@ class BigUint {
   std::vector<std::uint32_t> limbs_;  // lowest first
 };
 
+// 10^0 to 10^27, every one exact.
+Extended PowerOfTen(int n) {
+  static const std::array<Extended, 28> powers = [] {
+    std::array<Extended, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  return powers[static_cast<std::size_t>(n)];
+}
+
 Extended RoundBig(bool negative, int exponent, const BigUint& value, bool sticky) {
   int dropped = 0;
   bool below = false;
@@ -327,6 +339,15 @@ Extended ParseDecimal(std::string_view text) {
   if (magnitude > 4933) return Extended::Infinity(negative);
   if (magnitude < -4952) return Extended::FromBits(negative, 0, 0);
 
+  // Few digits and a small power of ten: both exact in 64 bits, so one rounded operation gives
+  // the correctly rounded value (10^27 = 2^27 x 5^27, and 5^27 < 2^63).
+  if (digits.size() <= 19 && exponent >= -27 && exponent <= 27) {
+    std::uint64_t whole = 0;
+    for (char c : digits) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    const Extended value = RoundPack(negative, 0, whole, false);
+    const Extended power = PowerOfTen(static_cast<int>(exponent < 0 ? -exponent : exponent));
+    return exponent < 0 ? value / power : value * power;
+  }
   BigUint value;
   for (char c : digits) {
     value.MultiplySmall(10);

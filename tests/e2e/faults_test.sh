@@ -10,7 +10,7 @@ chmod 755 "$work"  # the runs as another user must reach their working directory
 run_dir="$work/run"
 home="$run_dir/home"
 out_dir="$home/Documents/Экономик"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt"
+outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 { printf 'i\n'; seq 27; } >"$work/in.ok"
 { printf 'o\n'; seq 2 28; } >"$work/in.other"
 
@@ -46,7 +46,7 @@ complete_report() {
 no_leftovers() {
   local names
   names=$(ls -A "$out_dir" | sort | tr '\n' ' ')
-  [ "$names" = "figures.txt index.html pv.bmp rp.bmp spol.bmp vr.bmp " ] || fail "$1: the output folder holds $names"
+  [ "$names" = "figures.txt index.html indicators.csv pv.bmp rp.bmp spol.bmp vr.bmp " ] || fail "$1: the output folder holds $names"
 }
 # A good run's five files, kept to compare with what a later run leaves.
 keep_set() { (cd "$out_dir" && sha256sum $outputs) >"$work/set.sum"; }
@@ -254,7 +254,7 @@ if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
   [ "$(cat "$work/err.status")" = 101 ] || fail "second run on a full disk: status $(cat "$work/err.status")"
   grep -q '^Runtime error 101 at write ".*"\.$' "$work/err" || fail "second run on a full disk: $(cat "$work/err")"
   cmp -s "$work/err.before" "$work/err.after" || fail "second run on a full disk: the first set changed"
-  [ "$(tr '\n' ' ' <"$work/err.names")" = "figures.txt index.html pv.bmp rp.bmp spol.bmp vr.bmp " ] ||
+  [ "$(tr '\n' ' ' <"$work/err.names")" = "figures.txt index.html indicators.csv pv.bmp rp.bmp spol.bmp vr.bmp " ] ||
     fail "second run on a full disk: left $(cat "$work/err.names")"
 
   # --- 5: a read-only file system as the working directory.
