@@ -1,17 +1,16 @@
 #include "platform/console.h"
 
-#include <unistd.h>
-
 #include <atomic>
 
 #include "platform/stream_console.h"
+#include "platform/terminal.h"
 #include "platform/terminal_console.h"
 
 namespace platform {
 namespace {
 
 StreamConsole& DefaultConsole() {
-  static StreamConsole console(0, 1, 2);
+  static StreamConsole console(StandardInput(), StandardOutput(), StandardError());
   return console;
 }
 
@@ -51,15 +50,15 @@ void ResumeConsole() { CurrentConsole().Resume(); }
 void ResizeConsole() { CurrentConsole().Resize(); }
 
 void ChooseConsole() {
-  constexpr int kIn = 0, kOut = 1, kErr = 2;
-  if (TerminalConsole::CanTakeEscapes() && TerminalConsole::CanShowScreen(kOut)) {
-    static TerminalConsole terminal(kIn, kOut);
+  const Handle in = StandardInput(), out = StandardOutput(), err = StandardError();
+  if (TerminalConsole::CanTakeEscapes() && TerminalConsole::CanShowScreen(out)) {
+    static TerminalConsole terminal(in, out);
     if (terminal.Start()) {
       UseConsole(&terminal);
       return;
     }
-  } else if (isatty(kOut) && TerminalConsole::CanTakeEscapes()) {
-    WriteAll(kErr, "ekonomik: терминал меньше 80x25, работаю в простом текстовом виде.\n");
+  } else if (IsTerminal(out) && TerminalConsole::CanTakeEscapes()) {
+    WriteAll(err, "ekonomik: терминал меньше 80x25, работаю в простом текстовом виде.\n");
   }
   UseConsole(nullptr);
 }

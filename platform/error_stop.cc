@@ -1,15 +1,15 @@
 #include "platform/error_stop.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/console.h"
-#include "platform/stream_console.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
@@ -60,7 +60,7 @@ void AddStopCleanup(StopCleanup cleanup) {
 
 void ErrorStop(int code, std::string_view place) {
   // A failure while stopping (the console itself broken) must not recurse.
-  if (stopping.exchange(true)) _exit(code);
+  if (stopping.exchange(true)) std::_Exit(code);
   RunCleanups(StopCause::kError);
   std::string line = "Runtime error " + std::to_string(code) + " at ";
   line.append(place);
@@ -68,13 +68,13 @@ void ErrorStop(int code, std::string_view place) {
   WriteErrorLine(line);
   if (const std::string_view advice = Advice(code); !advice.empty()) WriteErrorLine(advice);
   RestoreConsole();
-  _exit(code);
+  std::_Exit(code);
 }
 
 void EndBySignal(int) {
   if (stopping.exchange(true)) {
     // The main flow is already stopping; let it finish.
-    for (;;) pause();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
   RunCleanups(StopCause::kSignal);
   RestoreConsole();
@@ -83,14 +83,16 @@ void EndBySignal(int) {
 void EndProcess(int status) {
   FinishConsole();  // a farewell that cannot be written is a failure like any other
   if (stopping.exchange(true)) {
-    for (;;) pause();  // a signal is ending the run; it finishes the job
+    for (;;)
+      std::this_thread::sleep_for(
+          std::chrono::hours(1));  // a signal is ending the run; it finishes the job
   }
   RestoreConsole();
-  if (!ClosingLine().empty() && !WriteAll(1, "\n" + ClosingLine() + "\n")) {
-    WriteAll(2, "Runtime error 101 at console output.\n");
-    _exit(kDiskWriteError);
+  if (!ClosingLine().empty() && !WriteAll(StandardOutput(), "\n" + ClosingLine() + "\n")) {
+    WriteAll(StandardError(), "Runtime error 101 at console output.\n");
+    std::_Exit(kDiskWriteError);
   }
-  _exit(status);
+  std::_Exit(status);
 }
 
 }  // namespace platform

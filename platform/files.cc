@@ -1,47 +1,19 @@
 #include "platform/files.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/error_stop.h"
+#include "platform/file_system.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kWriteBufferSize = 16384;
-
-int CommonCode(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-    case EIO:
-      return kDiskWriteError;
-    default:
-      return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the like
-  }
-}
-
-// Error codes for an errno of an operation that opens for reading, creates, or writes.
-int OpenErrorCode(int error) { return error == ENOENT ? kFileNotFound : CommonCode(error); }
-int WriteErrorCode(int error) {
-  return error == EACCES || error == EPERM ? kAccessDenied : kDiskWriteError;
-}
 
 [[noreturn]] void FailOn(int code, std::string_view what, std::string_view name,
                          std::string_view why = {}) {
@@ -74,27 +46,18 @@ Registry& Files() {
   return registry;
 }
 
-void SendScratch(File& file) {
-  // Best effort, without the error stop: the stop is already under way.
-  std::string_view rest = file.buffer;
-  while (!rest.empty()) {
-    const ssize_t n = write(file.fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  file.buffer.clear();
-}
-
 void CleanUpFiles(StopCause cause) {
   Registry& files = Files();
   std::lock_guard lock(files.mutex);
   files.stopped = true;
-  for (const std::string& name : files.temporary) unlink(name.c_str());
+  for (const std::string& name : files.temporary) os::Delete(name);
   files.temporary.clear();
-  // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is.
-  if (cause == StopCause::kError && files.scratch && files.scratch->writing)
-    SendScratch(*files.scratch);
+  // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
+  // effort, without the error stop: the stop is already under way.
+  if (cause == StopCause::kError && files.scratch && files.scratch->writing) {
+    os::Write(files.scratch->handle, files.scratch->buffer);
+    files.scratch->buffer.clear();
+  }
 }
 
 // Takes the registry's lock for a change, or never returns once a stop has removed the files.
@@ -104,47 +67,41 @@ std::unique_lock<std::recursive_mutex> LockRegistry() {
   std::unique_lock lock(Files().mutex);
   if (Files().stopped) {
     lock.unlock();
-    for (;;) pause();  // the signal that stopped the run ends the process
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));  // the stop ends the process
   }
   return lock;
 }
 
 std::string FolderOf(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
+  const std::size_t slash = name.find_last_of("/\\");
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
 std::string BaseOf(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
+  const std::size_t slash = name.find_last_of("/\\");
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// A new file beside name, made with O_EXCL so that nothing at the temporary name is ever
-// followed or reused. Mode 0666 less the umask, like any file the user makes.
-int MakeTemporary(const std::string& name, int access, std::string& temp_name) {
+// A new file beside name, made exclusively so that nothing at the temporary name is ever
+// followed or reused.
+Handle MakeTemporary(const std::string& name, bool readable, std::string& temp_name, int& code) {
   static unsigned counter = 0;
-  const std::string stem = FolderOf(name) + "/." + BaseOf(name) + "." + std::to_string(getpid());
+  const std::string stem =
+      FolderOf(name) + "/." + BaseOf(name) + "." + std::to_string(os::ProcessId());
   for (;;) {
     temp_name = stem + "." + std::to_string(counter++) + ".tmp";
-    int fd;
-    do fd = open(temp_name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    bool exists = false;
+    const Handle handle = os::CreateNew(temp_name, readable, code, exists);
+    if (handle != os::kNoHandle || !exists) return handle;
   }
 }
 
 void Flush(File& file) {
-  std::string_view rest = file.buffer;
-  while (!rest.empty()) {
-    const ssize_t n = write(file.fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // What was sent stays in the file; the rest is lost with the run.
-      file.buffer.erase(0, file.buffer.size() - rest.size());
-      Fail(n < 0 ? WriteErrorCode(errno) : kDiskWriteError, "write", file);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
+  if (const int code = os::Write(file.handle, file.buffer)) {
+    // What was sent stays in the file; the rest is lost with the run.
+    file.buffer.clear();
+    Fail(code, "write", file);
   }
   file.buffer.clear();
 }
@@ -152,29 +109,17 @@ void Flush(File& file) {
 bool FillReadBuffer(File& file) {
   if (file.at_end) return false;
   char chunk[16384];
-  for (;;) {
-    const ssize_t n = read(file.fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(errno == EIO ? kDiskWriteError : kAccessDenied, "read", file);
-    if (n == 0) {
-      file.at_end = true;
-      return false;
-    }
-    file.buffer.erase(0, file.read_pos);
-    file.read_pos = 0;
-    file.buffer.append(chunk, static_cast<std::size_t>(n));
-    return true;
+  int code = 0;
+  const long n = os::Read(file.handle, chunk, sizeof chunk, code);
+  if (n < 0) Fail(code, "read", file);
+  if (n == 0) {
+    file.at_end = true;
+    return false;
   }
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) FailOn(CommonCode(errno), "sync folder", folder);
-  // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
-  const bool synced = fsync(fd) == 0 || errno == EINVAL;
-  const int error = errno;
-  close(fd);
-  if (!synced) FailOn(WriteErrorCode(error), "sync folder", folder);
+  file.buffer.erase(0, file.read_pos);
+  file.read_pos = 0;
+  file.buffer.append(chunk, static_cast<std::size_t>(n));
+  return true;
 }
 
 }  // namespace
@@ -186,18 +131,13 @@ void OpenForReading(File& file, std::string_view name) {
 bool OpenIfPresent(File& file, std::string_view name) {
   file = File{};
   file.name = name;
-  // Non-blocking, so that a FIFO planted at the name is refused at once instead of waited on.
-  do file.fd = open(file.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  while (file.fd < 0 && errno == EINTR);
-  if (file.fd < 0 && errno == ENOENT) return false;
-  if (file.fd < 0) Fail(OpenErrorCode(errno), "open", file);
-  struct stat info {};
-  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(file.fd);
-    file.fd = -1;
-    FailOn(kAccessDenied, "open", file.name, kNotRegular);
-  }
-  return true;
+  int code = 0;
+  bool not_regular = false;
+  file.handle = os::OpenToRead(file.name, code, not_regular);
+  if (file.handle != os::kNoHandle) return true;
+  if (not_regular) FailOn(kAccessDenied, "open", file.name, kNotRegular);
+  if (code == kFileNotFound) return false;
+  Fail(code, "open", file);
 }
 
 void ReadExact(File& file, void* destination, std::size_t count) {
@@ -234,13 +174,10 @@ void ReadTextLine(File& file, std::string& line, std::size_t max_length) {
 
 void CheckReplaceable(std::string_view name) {
   const std::string path(name);
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return;
-    FailOn(CommonCode(errno), "create", path);
-  }
-  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
-    FailOn(kAccessDenied, "create", path, kNotRegular);
+  int code = 0;
+  const os::Kind kind = os::KindOf(path, code);
+  if (code != 0) FailOn(code, "create", path);
+  if (kind == os::Kind::kOther) FailOn(kAccessDenied, "create", path, kNotRegular);
 }
 
 void CreateScratch(File& file, std::string_view name) {
@@ -249,10 +186,11 @@ void CreateScratch(File& file, std::string_view name) {
   CheckReplaceable(file.name);
   auto lock = LockRegistry();
   std::string temp_name;
-  file.fd = MakeTemporary(file.name, O_RDWR, temp_name);
-  if (file.fd < 0) Fail(CommonCode(errno), "create", file);
+  int code = 0;
+  file.handle = MakeTemporary(file.name, true, temp_name, code);
+  if (file.handle == os::kNoHandle) Fail(code, "create", file);
   Files().temporary.push_back(temp_name);
-  if (rename(temp_name.c_str(), file.name.c_str()) != 0) Fail(CommonCode(errno), "create", file);
+  if (const int replaced = os::Replace(temp_name, file.name)) Fail(replaced, "create", file);
   Files().temporary.pop_back();
   file.writing = true;
   file.scratch = true;
@@ -262,7 +200,7 @@ void CreateScratch(File& file, std::string_view name) {
 void RewindForReading(File& file) {
   Flush(file);
   file.writing = false;
-  if (lseek(file.fd, 0, SEEK_SET) != 0) Fail(kAccessDenied, "read", file);
+  if (const int code = os::Rewind(file.handle)) Fail(code, "read", file);
   file.read_pos = 0;
   file.at_end = false;
 }
@@ -272,14 +210,13 @@ void DeleteScratch(File& file) {
     auto lock = LockRegistry();
     if (Files().scratch == &file) Files().scratch = nullptr;
   }
-  struct stat ours {
-  }, named{};
-  const bool same = fstat(file.fd, &ours) == 0 && lstat(file.name.c_str(), &named) == 0 &&
-                    ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
   // Someone else's file at the name now is theirs to keep.
-  if (same && unlink(file.name.c_str()) != 0) Fail(OpenErrorCode(errno), "delete", file);
-  close(file.fd);
-  file.fd = -1;
+  const bool ours = os::Names(file.handle, file.name);
+  os::Close(file.handle);
+  file.handle = os::kNoHandle;
+  if (ours) {
+    if (const int code = os::Delete(file.name)) Fail(code, "delete", file);
+  }
 }
 
 void CreateOutput(File& file, std::string_view name) {
@@ -287,8 +224,9 @@ void CreateOutput(File& file, std::string_view name) {
   file.name = name;
   CheckReplaceable(file.name);
   auto lock = LockRegistry();
-  file.fd = MakeTemporary(file.name, O_WRONLY, file.temp_name);
-  if (file.fd < 0) Fail(CommonCode(errno), "create", file);
+  int code = 0;
+  file.handle = MakeTemporary(file.name, false, file.temp_name, code);
+  if (file.handle == os::kNoHandle) Fail(code, "create", file);
   Files().temporary.push_back(file.temp_name);
   file.writing = true;
 }
@@ -304,15 +242,16 @@ void WriteTextLine(File& file, std::string_view text) {
 }
 
 void CloseFile(File& file) {
-  if (file.fd < 0) return;
+  if (file.handle == os::kNoHandle) return;
   if (file.writing) Flush(file);
   const bool output = !file.temp_name.empty();
   // An output must be on the disk before it replaces the last good one.
-  if (output && fsync(file.fd) != 0) Fail(WriteErrorCode(errno), "write", file);
-  const int fd = file.fd;
-  file.fd = -1;
-  // A full disk may only show when the file is closed (on network and some other file systems).
-  if (close(fd) != 0 && errno != EINTR) Fail(WriteErrorCode(errno), "close", file);
+  if (output) {
+    if (const int code = os::Sync(file.handle)) Fail(code, "write", file);
+  }
+  const Handle handle = file.handle;
+  file.handle = os::kNoHandle;
+  if (const int code = os::Close(handle)) Fail(code, "close", file);
   if (output) {
     auto lock = LockRegistry();
     File closed;
@@ -329,66 +268,36 @@ void CommitOutputs() {
   for (const File& output : files.closed_outputs) CheckReplaceable(output.name);
   std::vector<std::string> folders;
   for (const File& output : files.closed_outputs) {
-    if (rename(output.temp_name.c_str(), output.name.c_str()) != 0)
-      Fail(CommonCode(errno), "replace", output);
+    if (const int code = os::Replace(output.temp_name, output.name)) Fail(code, "replace", output);
     std::erase(files.temporary, output.temp_name);
     const std::string folder = FolderOf(output.name);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(folder);
   }
   files.closed_outputs.clear();
-  for (const std::string& folder : folders) SyncFolder(folder);
+  for (const std::string& folder : folders) {
+    if (const int code = os::SyncFolder(folder)) FailOn(code, "sync folder", folder);
+  }
 }
 
 void MakeFolder(std::string_view name) {
   const std::string path(name);
-  if (mkdir(path.c_str(), 0777) == 0) return;
-  const int error = errno;
-  struct stat info {};
-  if (error == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
-  FailOn(error == EEXIST ? kPathNotFound : CommonCode(error), "make folder", path);
+  if (const int code = os::MakeFolder(path)) FailOn(code, "make folder", path);
 }
 
 void LockFolder(std::string_view name) {
-  struct Held {
-    dev_t device;
-    ino_t inode;
-  };
-  static std::vector<Held> held;
   const std::string path(name);
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0) FailOn(CommonCode(errno), "lock folder", path);
-  for (const Held& h : held) {
-    if (h.device == info.st_dev && h.inode == info.st_ino) {
-      close(fd);  // held through another name already; a second lock would be refused
-      return;
-    }
-  }
-  // The lock lives with the open folder, which stays open until the process ends.
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK)
-      FailOn(kFolderInUse, "lock folder", path, "another run of ekonomik is using it");
-    FailOn(kAccessDenied, "lock folder", path);
-  }
-  held.push_back({info.st_dev, info.st_ino});
+  const int code = os::HoldFolder(path);
+  if (code == kFolderInUse)
+    FailOn(kFolderInUse, "lock folder", path, "another run of ekonomik is using it");
+  if (code != 0) FailOn(code, "lock folder", path);
 }
 
 void UseAsStandardInput(std::string_view name) {
   const std::string path(name);
-  int fd;
-  do fd = open(path.c_str(), O_RDONLY);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) FailOn(OpenErrorCode(errno), "open", path);
-  if (dup2(fd, 0) < 0) FailOn(kAccessDenied, "open", path);
-  close(fd);
+  if (const int code = os::UseAsStandardInput(path)) FailOn(code, "open", path);
 }
 
-std::string HomeDirectory() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return "";
-}
+std::string HomeDirectory() { return os::HomeFolder(); }
 
 }  // namespace platform

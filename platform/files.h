@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal.h"
+
 namespace platform {
 
 struct File {
-  int fd = -1;
+  Handle handle = -1;     // the system's, opaque
   std::string name;       // the name error lines show: for an output, its final name
   std::string temp_name;  // an output's name until CommitOutputs puts it in place
   std::string buffer;     // text written and not yet sent, or read and not yet taken

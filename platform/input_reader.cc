@@ -1,26 +1,19 @@
 #include "platform/input_reader.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <unistd.h>
-
 namespace platform {
 
 bool InputReader::Fill() {
   if (ended_) return false;
   char chunk[4096];
-  for (;;) {
-    const ssize_t n = read(fd_, chunk, sizeof chunk);
-    if (n > 0) {
-      buffer_.erase(0, pos_);
-      pos_ = 0;
-      buffer_.append(chunk, static_cast<std::size_t>(n));
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
+  const long n = ReadSome(in_, chunk, sizeof chunk);
+  if (n <= 0) {
     ended_ = true;
     return false;
   }
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  buffer_.append(chunk, static_cast<std::size_t>(n));
+  return true;
 }
 
 int InputReader::Get() {
@@ -31,11 +24,7 @@ int InputReader::Get() {
 bool InputReader::Ready(int timeout_ms) {
   if (pos_ < buffer_.size()) return true;
   if (ended_) return false;
-  pollfd p{fd_, POLLIN, 0};
-  int r;
-  do r = poll(&p, 1, timeout_ms);
-  while (r < 0 && errno == EINTR);
-  return r > 0;
+  return WaitReadable(in_, timeout_ms);
 }
 
 bool InputReader::GetLine(std::string& line) {

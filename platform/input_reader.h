@@ -1,24 +1,26 @@
-// Buffered reading of lines and keys from a file descriptor, shared by both console forms.
+// Buffered reading of lines and keys from a stream, shared by both console forms.
 #pragma once
 
 #include <string>
+
+#include "platform/terminal.h"
 
 namespace platform {
 
 class InputReader {
  public:
-  explicit InputReader(int fd) : fd_(fd) {}
+  explicit InputReader(Handle in) : in_(in) {}
   // One byte, or -1 at the end of the input. A read error also ends the input.
   int Get();
   // A byte is waiting in the buffer or arrives within timeout_ms milliseconds.
   bool Ready(int timeout_ms);
   // Bytes up to the next LF (dropped, as is a CR before it); false when nothing is left.
   bool GetLine(std::string& line);
-  int fd() const { return fd_; }
+  Handle handle() const { return in_; }
 
  private:
   bool Fill();
-  int fd_;
+  Handle in_;
   std::string buffer_;
   std::size_t pos_ = 0;
   bool ended_ = false;

@@ -1,45 +1,25 @@
 #include "platform/stream_console.h"
 
-#include <errno.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include "platform/codepage.h"
 #include "platform/error_stop.h"
 
 namespace platform {
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 namespace {
-
-bool IsRegularFile(int fd) {
-  struct stat info {};
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 constexpr std::size_t kMostHeld = 65536;
 
 }  // namespace
 
-StreamConsole::StreamConsole(int in_fd, int out_fd, int err_fd)
-    : in_(in_fd),
-      out_fd_(out_fd),
-      err_fd_(err_fd),
-      echo_input_(!isatty(in_fd)),
-      hold_output_(IsRegularFile(in_fd)) {}
+StreamConsole::StreamConsole(Handle in, Handle out, Handle err)
+    : in_(in),
+      out_(out),
+      err_(err),
+      echo_input_(!IsTerminal(in)),
+      hold_output_(IsRegularFile(in)) {}
 
 bool StreamConsole::SendHeld() {
-  const bool sent = WriteAll(out_fd_, held_);
+  const bool sent = WriteAll(out_, held_);
   held_.clear();
   return sent;
 }
@@ -82,14 +62,8 @@ int StreamConsole::ReadKey() {
 
 int StreamConsole::ReadTerminalKey() {
   // The keyboard is a terminal although the output is not: one key, read without Enter or echo.
-  termios& saved = key_saved_;
-  if (tcgetattr(in_.fd(), &saved) != 0) return kInputEnded;
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  if (!EnterKeyMode(in_.handle(), key_saved_)) return kInputEnded;
   reading_key_ = true;
-  tcsetattr(in_.fd(), TCSAFLUSH, &raw);
   const KeyPress key = ReadKeyPress(in_);
   Restore();
   return KeyAnswer(key);
@@ -105,7 +79,7 @@ bool StreamConsole::ReadLine(std::string& line) {
 }
 
 void StreamConsole::Restore() {
-  if (reading_key_.exchange(false)) tcsetattr(in_.fd(), TCSAFLUSH, &key_saved_);
+  if (reading_key_.exchange(false)) RestoreKeyMode(in_.handle(), key_saved_);
   // From the signal thread too: what is held goes out unless the main flow is sending it now.
   std::unique_lock lock(output_mutex_, std::try_to_lock);
   if (lock.owns_lock()) SendHeld();
@@ -116,7 +90,7 @@ void StreamConsole::WriteErrorLine(std::string_view text) {
   // Ends a prompt's line first, so the error stands on a line of its own.
   if (!at_line_start_) held_ += '\n';
   SendHeld();
-  WriteAll(err_fd_, Cp866ToUtf8(text) + "\n");
+  WriteAll(err_, Cp866ToUtf8(text) + "\n");
 }
 
 }  // namespace platform

@@ -1,20 +1,19 @@
 // The console when input or output is not a terminal: plain UTF-8 text, no screen.
 #pragma once
 
-#include <termios.h>
-
 #include <atomic>
 #include <mutex>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/input_reader.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
 class StreamConsole : public Console {
  public:
-  StreamConsole(int in_fd, int out_fd, int err_fd);
+  StreamConsole(Handle in, Handle out, Handle err);
   void ClearWindow() override {}
   void Write(std::string_view text) override;
   void WriteLine(std::string_view text) override;
@@ -38,18 +37,15 @@ class StreamConsole : public Console {
   void SendBeforeWaiting();
   int ReadTerminalKey();
   InputReader in_;
-  int out_fd_;
-  int err_fd_;
+  Handle out_;
+  Handle err_;
   bool echo_input_;
   bool hold_output_;  // the figures come from a file: the output is sent in large pieces
   std::mutex output_mutex_;
   std::string held_;
   bool at_line_start_ = true;
   std::atomic<bool> reading_key_{false};
-  termios key_saved_{};
+  TerminalModes key_saved_{};
 };
-
-// Writes all bytes, retrying after interruptions; false on failure.
-bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace platform

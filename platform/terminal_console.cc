@@ -1,8 +1,5 @@
 #include "platform/terminal_console.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,16 +8,12 @@
 
 #include "platform/codepage.h"
 #include "platform/error_stop.h"
-#include "platform/stream_console.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kLongestTypedLine = 127;
 
-// What a crash handler needs to put the terminal back, set while raw mode is on.
-termios crash_saved_termios;
-std::atomic<int> crash_terminal_fd{-1};
 constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
 
 // PC colour order (black, blue, green, cyan, red, magenta, brown, light grey) to ANSI's.
@@ -43,15 +36,8 @@ void AppendCursorTo(std::string& out, int row, int column) {
 
 }  // namespace
 
-void RestoreTerminalFromSignal() {
-  const int fd = crash_terminal_fd.load();
-  if (fd < 0) return;
-  tcsetattr(fd, TCSAFLUSH, &crash_saved_termios);
-  [[maybe_unused]] ssize_t ignored = write(fd, kResetSequence, sizeof kResetSequence - 1);
-}
-
-TerminalConsole::TerminalConsole(int in_fd, int out_fd)
-    : in_(in_fd), out_fd_(out_fd), input_is_terminal_(isatty(in_fd) == 1) {
+TerminalConsole::TerminalConsole(Handle in, Handle out)
+    : in_(in), out_(out), input_is_terminal_(IsTerminal(in)) {
   // https://no-color.org: present and not empty.
   const char* no_colour = std::getenv("NO_COLOR");
   colour_ = !(no_colour && *no_colour);
@@ -65,10 +51,9 @@ bool TerminalConsole::CanTakeEscapes() {
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
-bool TerminalConsole::CanShowScreen(int out_fd) {
-  winsize size{};
-  if (!isatty(out_fd) || ioctl(out_fd, TIOCGWINSZ, &size) != 0) return false;
-  return size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+bool TerminalConsole::CanShowScreen(Handle out) {
+  int columns = 0, rows = 0;
+  return TerminalSize(out, columns, rows) && columns >= kScreenColumns && rows >= kScreenRows;
 }
 
 bool TerminalConsole::Start() {
@@ -82,10 +67,10 @@ void TerminalConsole::Invalidate() {
 }
 
 void TerminalConsole::MeasureTerminal() {
-  winsize size{};
-  if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  shown_rows_ = std::min<int>(size.ws_row, kScreenRows);
-  shown_columns_ = std::min<int>(size.ws_col, kScreenColumns);
+  int columns = 0, rows = 0;
+  if (!TerminalSize(out_, columns, rows) || rows <= 0 || columns <= 0) return;
+  shown_rows_ = std::min(rows, kScreenRows);
+  shown_columns_ = std::min(columns, kScreenColumns);
 }
 
 void TerminalConsole::Resize() {
@@ -98,21 +83,13 @@ void TerminalConsole::Resize() {
   if (colour_) AppendSgr(clear, 0x07);
   shown_attribute_ = 0x07;
   clear += "\x1b[H\x1b[2J";
-  if (WriteAll(out_fd_, clear)) Flush();
+  if (WriteAll(out_, clear)) Flush();
 }
 
 bool TerminalConsole::StartLocked() {
-  if (tcgetattr(out_fd_, &saved_) != 0) return false;
-  crash_saved_termios = saved_;
-  termios raw = saved_;
-  // No echo and no line editing of the terminal's own; Ctrl-C and Ctrl-Z keep their signals.
-  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));
-  raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(out_fd_, TCSAFLUSH, &raw) != 0) return false;
+  if (!EnterScreenMode(in_.handle(), out_, saved_)) return false;
   raw_ = true;
-  crash_terminal_fd.store(out_fd_);
+  RememberForCrash(out_, saved_);
   MeasureTerminal();
   // The screen's black ground over the whole terminal, then the 80x25 screen at its top-left.
   std::string clear = "\x1b[?25h";
@@ -120,7 +97,7 @@ bool TerminalConsole::StartLocked() {
   shown_attribute_ = 0x07;
   clear += "\x1b[H\x1b[2J";
   for (auto& row : front_) row.fill(Cell{});
-  return WriteAll(out_fd_, clear) && Flush();
+  return WriteAll(out_, clear) && Flush();
 }
 
 void TerminalConsole::AppendCell(std::string& out, const Cell& cell) {
@@ -163,7 +140,7 @@ bool TerminalConsole::Flush() {
   AppendCursorTo(out, std::min(screen_.cursor_row(), shown_rows_),
                  std::min(screen_.cursor_column(), shown_columns_));
   last_flush_bytes_ = out.size();
-  if (WriteAll(out_fd_, out)) return true;
+  if (WriteAll(out_, out)) return true;
   Invalidate();
   return false;
 }
@@ -283,9 +260,9 @@ void TerminalConsole::Restore() {
   std::lock_guard lock(mutex_);
   if (!raw_) return;
   raw_ = false;
-  crash_terminal_fd.store(-1);
-  WriteAll(out_fd_, kResetSequence);
-  tcsetattr(out_fd_, TCSAFLUSH, &saved_);
+  ForgetForCrash();
+  WriteAll(out_, kResetSequence);
+  RestoreModes(in_.handle(), out_, saved_);
 }
 
 void TerminalConsole::Suspend() {
@@ -297,7 +274,7 @@ void TerminalConsole::Suspend() {
 void TerminalConsole::Resume() {
   std::lock_guard lock(mutex_);
   // Continued in the background (bg): the terminal stays the shell's until a later continue.
-  if (!suspended_ || tcgetpgrp(out_fd_) != getpgrp()) return;
+  if (!suspended_ || !InForeground(out_)) return;
   suspended_ = false;
   StartLocked();  // raw mode again, the terminal cleared and every cell sent anew
 }

@@ -1,8 +1,6 @@
-// The console on a real terminal: the screen model mirrored with termios and ANSI escape
-// sequences in UTF-8. Each operation reaches the terminal as one write of the cells it changed.
+// The console on a real terminal: the screen model mirrored with escape sequences in UTF-8. Each
+// operation reaches the terminal as one write of the cells it changed.
 #pragma once
-
-#include <termios.h>
 
 #include <array>
 #include <mutex>
@@ -11,18 +9,19 @@
 #include "platform/console.h"
 #include "platform/input_reader.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
 class TerminalConsole : public Console {
  public:
-  // Input from in_fd, which may be a file (its lines are then echoed as if typed), and the
-  // screen on out_fd, which must be a terminal of at least 80x25.
-  TerminalConsole(int in_fd, int out_fd);
+  // Input from in, which may be a file (its lines are then echoed as if typed), and the screen
+  // on out, which must be a terminal of at least 80x25.
+  TerminalConsole(Handle in, Handle out);
   ~TerminalConsole() override;
 
-  // Whether out_fd is a terminal big enough for the screen.
-  static bool CanShowScreen(int out_fd);
+  // Whether out is a terminal big enough for the screen.
+  static bool CanShowScreen(Handle out);
   // Whether the terminal takes escape sequences at all: not when TERM is unset or "dumb".
   static bool CanTakeEscapes();
 
@@ -67,20 +66,17 @@ class TerminalConsole : public Console {
   Screen screen_;
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> front_;
   InputReader in_;
-  int out_fd_;
+  Handle out_;
   bool input_is_terminal_;
   bool raw_ = false;
   bool suspended_ = false;
   bool pending_bell_ = false;  // sent with the next flush
-  termios saved_{};
+  TerminalModes saved_{};
   int shown_attribute_ = -1;      // the SGR colours last sent; -1 unknown
   bool colour_ = true;            // NO_COLOR asks for none
   int shown_rows_ = kScreenRows;  // the part of the screen the terminal has room for
   int shown_columns_ = kScreenColumns;
   std::size_t last_flush_bytes_ = 0;
 };
-
-// Restores the terminal's saved settings with async-signal-safe calls only (for crash signals).
-void RestoreTerminalFromSignal();
 
 }  // namespace platform

@@ -1,5 +1,3 @@
-#include "platform/signals.h"
-
 #include <pthread.h>
 #include <signal.h>
 
@@ -7,7 +5,8 @@
 
 #include "platform/console.h"
 #include "platform/error_stop.h"
-#include "platform/terminal_console.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
