@@ -1,7 +1,8 @@
 #include "chart/save_bitmap.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "chart/canvas.h"
 #include "platform/files.h"
@@ -55,7 +56,7 @@ TEST_F(SaveBitmapTest, ReplacesAnExistingFile) {
 
 TEST_F(SaveBitmapTest, FailuresStop) {
   EXPECT_EXIT(SaveBitmap("missing/c.bmp"), testing::ExitedWithCode(3), "Runtime error 3");
-  mkfifo("c.bmp", 0600);
+  std::filesystem::create_directory("c.bmp");
   EXPECT_EXIT(SaveBitmap("c.bmp"), testing::ExitedWithCode(5),
               "Runtime error 5 at create \"c.bmp\" \\(not a regular file\\)");
 }

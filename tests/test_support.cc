@@ -1,11 +1,10 @@
 #include "tests/test_support.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "calc/indicator_set.h"
 #include "input/input_dialogue.h"
@@ -33,8 +32,12 @@ void ScriptedConsole::WriteErrorLine(std::string_view text) {
 }
 
 ScratchFolder::ScratchFolder() {
-  char pattern[] = "/tmp/ekonomik-test-XXXXXX";
-  path_ = mkdtemp(pattern);
+  std::random_device random;
+  for (;;) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("ekonomik-test-" + std::to_string(random()) + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) break;
+  }
   previous_ = std::filesystem::current_path();
   std::filesystem::current_path(path_);
 }
