@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/driver.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
@@ -52,15 +54,16 @@ int UsageError(std::string_view why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = platform::Arguments(argc, argv);
   std::string figures_file;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (arg == "--help") return Show(kUsage);
     if (arg == "--version") return Show(std::string("ekonomik ") + EKONOMIK_VERSION + "\n");
     if (arg == "-o" || arg == "--output") {
-      if (++i == argc || argv[i][0] == '\0')
+      if (++i == args.size() || args[i].empty())
         return UsageError("после " + std::string(arg) + " нужна папка");
-      platform::ChooseOutputFolder(argv[i]);
+      platform::ChooseOutputFolder(args[i]);
     } else if (arg.substr(0, 9) == "--output=" && arg.size() > 9) {
       platform::ChooseOutputFolder(std::string(arg.substr(9)));
     } else if (arg.size() > 1 && arg[0] == '-') {

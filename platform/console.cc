@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/paths.h"
 #include "platform/stream_console.h"
 #include "platform/terminal.h"
 #include "platform/terminal_console.h"
@@ -43,7 +44,7 @@ void FlushCells() { CurrentConsole().FlushCells(); }
 bool TypedByHand() { return CurrentConsole().TypedByHand(); }
 void RestoreConsole() { CurrentConsole().Restore(); }
 void FinishConsole() { CurrentConsole().Finish(); }
-void SetClosingLine(std::string line) { closing_line = std::move(line); }
+void SetClosingLine(std::string line) { closing_line = NativePath(std::move(line)); }
 const std::string& ClosingLine() { return closing_line; }
 void SuspendConsole() { CurrentConsole().Suspend(); }
 void ResumeConsole() { CurrentConsole().Resume(); }

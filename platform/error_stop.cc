@@ -92,6 +92,7 @@ void EndProcess(int status) {
     WriteAll(StandardError(), "Runtime error 101 at console output.\n");
     std::_Exit(kDiskWriteError);
   }
+  WaitIfOwnWindow();
   std::_Exit(status);
 }
 

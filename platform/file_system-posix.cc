@@ -123,11 +123,12 @@ int Delete(const std::string& path) {
   return errno == ENOENT ? kFileNotFound : CommonCode(errno);
 }
 
-bool Names(Handle file, const std::string& path) {
-  struct stat ours {
-  }, named{};
-  return fstat(Fd(file), &ours) == 0 && lstat(path.c_str(), &named) == 0 &&
-         ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+int DeleteIfStill(Handle file, const std::string& path) {
+  struct stat ours {};
+  struct stat named {};
+  const bool same = fstat(Fd(file), &ours) == 0 && lstat(path.c_str(), &named) == 0 &&
+                    ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+  return same ? Delete(path) : 0;
 }
 
 int SyncFolder(const std::string& folder) {

@@ -10,7 +10,9 @@ namespace platform::os {
 namespace {
 
 HANDLE Win(Handle h) { return reinterpret_cast<HANDLE>(h); }
-Handle Ours(HANDLE h) { return h == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<Handle>(h); }
+Handle Ours(HANDLE h) {
+  return h == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<Handle>(h);
+}
 
 // Every name is UTF-16 at the API.
 std::wstring Wide(const std::string& path) { return Utf8ToUtf16(path); }
@@ -127,19 +129,19 @@ int Delete(const std::string& path) {
   return DeleteFileW(Wide(path).c_str()) ? 0 : CodeOf(GetLastError());
 }
 
-bool Names(Handle file, const std::string& path) {
-  BY_HANDLE_FILE_INFORMATION ours, named;
-  const HANDLE h = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                               FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool same = GetFileInformationByHandle(Win(file), &ours) &&
-                    GetFileInformationByHandle(h, &named) &&
-                    ours.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
-                    ours.nFileIndexHigh == named.nFileIndexHigh &&
-                    ours.nFileIndexLow == named.nFileIndexLow;
-  CloseHandle(h);
-  return same;
+int DeleteIfStill(Handle file, const std::string& path) {
+  const HANDLE named = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return 0;  // gone already: nothing of ours to delete
+  BY_HANDLE_FILE_INFORMATION ours{}, theirs{};
+  // The file index names a file within its volume; the volume is the folder's the file was made
+  // in (wine does not always report the volume's serial number, so it is not compared).
+  const bool same =
+      GetFileInformationByHandle(Win(file), &ours) && GetFileInformationByHandle(named, &theirs) &&
+      ours.nFileIndexHigh == theirs.nFileIndexHigh && ours.nFileIndexLow == theirs.nFileIndexLow;
+  CloseHandle(named);
+  return same ? Delete(path) : 0;
 }
 
 int SyncFolder(const std::string&) { return 0; }  // MOVEFILE_WRITE_THROUGH did it
@@ -164,9 +166,9 @@ int HoldFolder(const std::string& path) {
   if (!GetFullPathNameW(lock_name.c_str(), 32768, full, nullptr)) return kPathNotFound;
   for (const std::wstring& h : held)
     if (CompareStringOrdinal(h.c_str(), -1, full, -1, TRUE) == CSTR_EQUAL) return 0;
-  const HANDLE h = CreateFileW(full, GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+  const HANDLE h =
+      CreateFileW(full, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return CreateCode(GetLastError());
   OVERLAPPED at{};
   if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {

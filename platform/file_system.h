@@ -32,8 +32,9 @@ Kind KindOf(const std::string& path, int& code);
 // Puts from at the name to, replacing what was there (a link itself, never its target).
 int Replace(const std::string& from, const std::string& to);
 int Delete(const std::string& path);
-// Whether the name still names this open file.
-bool Names(Handle file, const std::string& path);
+// Deletes the open file (made by CreateNew, readable) if path still names it: someone else's file
+// put at the name meanwhile is theirs to keep. 0 or the code of the failure.
+int DeleteIfStill(Handle file, const std::string& path);
 int SyncFolder(const std::string& folder);
 // Makes the folder; a folder already there is no failure.
 int MakeFolder(const std::string& path);

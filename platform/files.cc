@@ -210,13 +210,10 @@ void DeleteScratch(File& file) {
     auto lock = LockRegistry();
     if (Files().scratch == &file) Files().scratch = nullptr;
   }
-  // Someone else's file at the name now is theirs to keep.
-  const bool ours = os::Names(file.handle, file.name);
+  const int code = os::DeleteIfStill(file.handle, file.name);
   os::Close(file.handle);
   file.handle = os::kNoHandle;
-  if (ours) {
-    if (const int code = os::Delete(file.name)) Fail(code, "delete", file);
-  }
+  if (code != 0) Fail(code, "delete", file);
 }
 
 void CreateOutput(File& file, std::string_view name) {

@@ -56,4 +56,6 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? "" : exe.substr(0, slash == 0 ? 1 : slash);
 }
 
+std::string NativePath(std::string path) { return path; }
+
 }  // namespace platform

@@ -42,5 +42,7 @@ inline std::string Utf16ToUtf8(const wchar_t* utf16) {
 std::string AbsolutePath(std::string folder);
 // The folder of the running program, or empty when the system does not say.
 std::string ExecutableFolder();
+// A path as the system writes it for its user ("\" between the names on Windows).
+std::string NativePath(std::string path);
 
 }  // namespace platform

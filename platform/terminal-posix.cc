@@ -107,6 +107,8 @@ bool TerminalSize(Handle out, int& columns, int& rows) {
 
 bool InForeground(Handle out) { return tcgetpgrp(Fd(out)) == getpgrp(); }
 
+void WaitIfOwnWindow() {}  // a terminal outlives the program
+
 void RememberForCrash(Handle out, const TerminalModes& saved) {
   crash_modes = Saved(saved);
   crash_fd.store(Fd(out));

@@ -44,6 +44,10 @@ bool TerminalSize(Handle out, int& columns, int& rows);
 // Whether this process may use the terminal now (not stopped or in the background).
 bool InForeground(Handle out);
 
+// A console window of the program's own (Windows, started by a double-click) closes with the
+// program: at the normal end it waits for a key there, so that the farewell can be read.
+void WaitIfOwnWindow();
+
 // For a crash: the modes to put back with async-signal-safe calls only, and the putting back.
 void RememberForCrash(Handle out, const TerminalModes& saved);
 void ForgetForCrash();

@@ -9,7 +9,9 @@ count="${CROSS_COMPARE_SETS:-200}"
 
 outputs_of() {  # outputs_of PROGRAM DIR: runs it on $work/in in DIR, prints the outputs' sums
   make_run_dir "$2"
-  (cd "$2" && HOME="$2/home" "$1" <"$work/in" >/dev/null 2>&1; echo "status $?")
+  mkdir -p "$2/home/Documents"
+  (cd "$2" && HOME="$2/home" "$1" -o "$2/home/Documents/Экономик" <"$work/in" >/dev/null 2>&1
+    echo "status $?")
   (cd "$2/home/Documents/Экономик" 2>/dev/null && cat index.html spol.bmp pv.bmp vr.bmp rp.bmp 2>/dev/null | sha256sum)
 }
 

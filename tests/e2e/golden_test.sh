@@ -11,8 +11,11 @@ outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp"
 
 sums_of() {  # sums_of FIGURES...: runs the program on them, prints the five sums tab-separated
   make_run_dir "$work/run"
+  mkdir -p "$work/run/home/Documents"
   printf '%s\n' "$@" >"$work/in"
-  (cd "$work/run" && HOME="$work/run/home" "$program" <"$work/in" >/dev/null 2>"$work/err") ||
+  # The folder named, for a system whose documents folder is not under HOME (Windows).
+  (cd "$work/run" && HOME="$work/run/home" "$program" -o "$work/run/home/Documents/Экономик" \
+    <"$work/in" >/dev/null 2>"$work/err") ||
     { echo "status $? $(cat "$work/err")"; return; }
   local dir="$work/run/home/Documents/Экономик" f sums=()
   for f in $outputs; do sums+=("$(sha256sum <"$dir/$f" | cut -c1-64)"); done
