@@ -16,24 +16,6 @@ constexpr std::size_t kLongestTypedLine = 127;
 
 constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
 
-// PC colour order (black, blue, green, cyan, red, magenta, brown, light grey) to ANSI's.
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void AppendSgr(std::string& out, int attribute) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
-  const int fg = foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
-  char sgr[32];
-  std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%dm", fg, 40 + kAnsiColour[background]);
-  out += sgr;
-}
-
-void AppendCursorTo(std::string& out, int row, int column) {
-  char cup[32];
-  std::snprintf(cup, sizeof cup, "\x1b[%d;%dH", row, column);
-  out += cup;
-}
-
 }  // namespace
 
 TerminalConsole::TerminalConsole(Handle in, Handle out)
@@ -61,10 +43,7 @@ bool TerminalConsole::Start() {
   return StartLocked();
 }
 
-void TerminalConsole::Invalidate() {
-  for (auto& row : front_) row.fill(kUnknown);
-  shown_attribute_ = -1;
-}
+void TerminalConsole::Invalidate() { front_.Forget(); }
 
 void TerminalConsole::MeasureTerminal() {
   int columns = 0, rows = 0;
@@ -80,8 +59,7 @@ void TerminalConsole::Resize() {
   Invalidate();
   // The terminal reflows or keeps old text in its own way; a clear makes it blank for sure.
   std::string clear;
-  if (colour_) AppendSgr(clear, 0x07);
-  shown_attribute_ = 0x07;
+  if (colour_) AppendColours(clear, 0x07);
   clear += "\x1b[H\x1b[2J";
   if (WriteAll(out_, clear)) Flush();
 }
@@ -93,52 +71,20 @@ bool TerminalConsole::StartLocked() {
   MeasureTerminal();
   // The screen's black ground over the whole terminal, then the 80x25 screen at its top-left.
   std::string clear = "\x1b[?25h";
-  if (colour_) AppendSgr(clear, 0x07);
-  shown_attribute_ = 0x07;
+  if (colour_) AppendColours(clear, 0x07);
   clear += "\x1b[H\x1b[2J";
-  for (auto& row : front_) row.fill(Cell{});
+  front_.Cleared();
   return WriteAll(out_, clear) && Flush();
-}
-
-void TerminalConsole::AppendCell(std::string& out, const Cell& cell) {
-  if (colour_ && cell.attribute != shown_attribute_) {
-    AppendSgr(out, cell.attribute);
-    shown_attribute_ = cell.attribute;
-  }
-  const std::uint8_t code = cell.code < 0x20 || cell.code == 0x7F ? ' ' : cell.code;
-  AppendUtf8(out, Cp866CodePoint(code));
 }
 
 bool TerminalConsole::Flush() {
   if (!raw_) return true;  // the terminal is the shell's now
-  // A few unchanged cells between two changed ones are sent again: cheaper than moving there.
-  constexpr int kLongestGapSentAgain = 4;
-  std::string out;
-  // Cells past a smaller terminal's edge stay unsent until it grows again.
-  for (int row = 1; row <= shown_rows_; ++row) {
-    int next_column = 0;  // where the terminal's cursor stands after the last cell sent
-    for (int column = 1; column <= shown_columns_; ++column) {
-      const Cell& cell = screen_.At(row, column);
-      Cell& shown = front_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-      if (cell == shown) continue;
-      if (next_column > 0 && column > next_column && column - next_column <= kLongestGapSentAgain) {
-        for (int gap = next_column; gap < column; ++gap) AppendCell(out, screen_.At(row, gap));
-      } else if (column != next_column) {
-        AppendCursorTo(out, row, column);
-      }
-      AppendCell(out, cell);
-      shown = cell;
-      // After the last column the terminal waits to wrap; the next cell is placed anew.
-      next_column = column < shown_columns_ ? column + 1 : 0;
-    }
-  }
+  std::string out = EncodeFrame(screen_, front_, shown_rows_, shown_columns_, colour_);
   if (pending_bell_) {
     out += '\a';
     pending_bell_ = false;
   }
   if (out.empty()) return true;
-  AppendCursorTo(out, std::min(screen_.cursor_row(), shown_rows_),
-                 std::min(screen_.cursor_column(), shown_columns_));
   last_flush_bytes_ = out.size();
   if (WriteAll(out_, out)) return true;
   Invalidate();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/frame.h"
 #include "platform/input_reader.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -51,11 +52,8 @@ class TerminalConsole : public Console {
   std::size_t last_flush_bytes() const { return last_flush_bytes_; }
 
  private:
-  static constexpr Cell kUnknown{0, 0xFF};  // a front cell the terminal may not show
-
   // Sends the changed cells and the cursor in one write; false when the write failed.
   bool Flush();
-  void AppendCell(std::string& out, const Cell& cell);
   bool StartLocked();
   void Invalidate();
   void MeasureTerminal();
@@ -64,7 +62,7 @@ class TerminalConsole : public Console {
 
   std::mutex mutex_;
   Screen screen_;
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> front_;
+  Front front_;  // what the terminal shows
   InputReader in_;
   Handle out_;
   bool input_is_terminal_;
@@ -72,7 +70,6 @@ class TerminalConsole : public Console {
   bool suspended_ = false;
   bool pending_bell_ = false;  // sent with the next flush
   TerminalModes saved_{};
-  int shown_attribute_ = -1;      // the SGR colours last sent; -1 unknown
   bool colour_ = true;            // NO_COLOR asks for none
   int shown_rows_ = kScreenRows;  // the part of the screen the terminal has room for
   int shown_columns_ = kScreenColumns;
