@@ -1,5 +1,4 @@
 // ekonomik: the monthly economics of one production unit for a year.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/signals.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -39,15 +39,16 @@ constexpr const char* kUsage =
     "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 205 - ошибка (см. man ekonomik);\n"
     "64 - неверные аргументы; 75 - папку занимает другой запуск ekonomik.\n";
 
-// Writes the text to standard output; a text that cannot be written is an error like any other.
-int Show(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+// Writes the text to standard output as it is (no line end changed on any system); a text that
+// cannot be written is an error like any other.
+int Show(std::string_view text) {
+  if (!platform::WriteAll(platform::StandardOutput(), text))
     platform::ErrorStop(platform::kDiskWriteError, "console output");
   return 0;
 }
 
 int UsageError(std::string_view why) {
-  std::fprintf(stderr, "ekonomik: %.*s\n\n%s", static_cast<int>(why.size()), why.data(), kUsage);
+  platform::WriteAll(platform::StandardError(), "ekonomik: " + std::string(why) + "\n\n" + kUsage);
   return platform::kUsageError;
 }
 
