@@ -126,7 +126,8 @@ run "/dev/zero as 8x8.fnt" 5 'open "8x8.fnt" \(not a regular file\)'
 # temporary file. Faults are injected into the second run's file calls with strace: the fourth
 # fsync is the third picture's; the first, held for seconds, is the page's, long enough for a
 # kill -9 or a signal.
-if command -v strace >/dev/null; then
+# (strace needs ptrace, which some sandboxes refuse.)
+if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
   inject() {  # inject INJECTION [INPUT]: the program under strace in the background; sets pid
     (cd "$run_dir" && HOME="$home" exec strace -f -o /dev/null -e trace=fsync -e "inject=$1" \
       "$program" <"${2:-$work/in.other}" >/dev/null 2>"$work/err") &
@@ -167,7 +168,7 @@ if command -v strace >/dev/null; then
   set +m
 
 else
-  skip "the injected faults need strace"
+  skip "the injected faults need strace and ptrace"
 fi
 
 # A program started with SIGHUP ignored (nohup) keeps ignoring it: sent while it waits for the
