@@ -193,7 +193,6 @@ void CreateScratch(File& file, std::string_view name) {
   if (const int replaced = os::Replace(temp_name, file.name)) Fail(replaced, "create", file);
   Files().temporary.pop_back();
   file.writing = true;
-  file.scratch = true;
   Files().scratch = &file;
 }
 

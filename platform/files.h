@@ -23,7 +23,6 @@ struct File {
   std::size_t read_pos = 0;
   bool at_end = false;
   bool writing = false;
-  bool scratch = false;
 };
 
 // Opens a regular file; anything else at the name (a FIFO, a device, a folder) is error 5.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -33,15 +34,8 @@ Handle StandardInput() { return 0; }
 Handle StandardOutput() { return 1; }
 Handle StandardError() { return 2; }
 
-bool WriteAll(Handle out, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(Fd(out), bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+// One write-all loop for streams and files alike.
+bool WriteAll(Handle out, std::string_view bytes) { return os::Write(out, bytes) == 0; }
 
 long ReadSome(Handle in, char* into, std::size_t size) {
   for (;;) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -66,15 +67,8 @@ Handle StandardInput() { return reinterpret_cast<Handle>(GetStdHandle(STD_INPUT_
 Handle StandardOutput() { return reinterpret_cast<Handle>(GetStdHandle(STD_OUTPUT_HANDLE)); }
 Handle StandardError() { return reinterpret_cast<Handle>(GetStdHandle(STD_ERROR_HANDLE)); }
 
-bool WriteAll(Handle out, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (!WriteFile(Win(out), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
+// One write-all loop for streams and files alike.
+bool WriteAll(Handle out, std::string_view bytes) { return os::Write(out, bytes) == 0; }
 
 long ReadSome(Handle in, char* into, std::size_t size) {
   if (IsConsole(Win(in))) return ReadConsoleUtf8(Win(in), into, size);

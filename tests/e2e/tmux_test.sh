@@ -157,35 +157,23 @@ finished "Ctrl-C run"
 [ "$(cat "$work/run/status")" = 130 ] || fail "Ctrl-C run: status $(cat "$work/run/status")"
 cmp -s "$work/run/before" "$work/run/after" || fail "Ctrl-C run: stty -g changed"
 
-# --- SIGTERM and SIGHUP in the middle of the dialogue.
-for signal in TERM:143 HUP:129; do
-  start
+# --- Signals whose default ends a process, in the middle of the dialogue: the terminal is put
+# back and the banner stops. SIGUSR1, SIGUSR2 and SIGALRM come to a run started from dash.
+for signal in TERM:143:bash HUP:129:bash USR1:138:dash USR2:140:dash ALRM:142:dash; do
+  name="SIG${signal%%:*}" want="${signal#*:}" want="${want%:*}"
+  WRAPPER_SHELL="${signal##*:}" start
   keys i
-  wait_for "Введите Сырье" "SIG${signal%:*} run"
+  wait_for "Введите Сырье" "$name run"
   type_figures 1000 5
-  wait_for "февраль:" "SIG${signal%:*} run"
-  kill -s "${signal%:*}" "$(program_pid)"
-  finished "SIG${signal%:*} run"
-  [ "$(cat "$work/run/status")" = "${signal#*:}" ] ||
-    fail "SIG${signal%:*} run: status $(cat "$work/run/status")"
-  cmp -s "$work/run/before" "$work/run/after" || fail "SIG${signal%:*} run: stty -g changed"
+  wait_for "февраль:" "$name run"
+  kill -s "${signal%%:*}" "$(program_pid)"
+  finished "$name run"
+  [ "$(cat "$work/run/status")" = "$want" ] || fail "$name run: status $(cat "$work/run/status")"
+  cmp -s "$work/run/before" "$work/run/after" || fail "$name run: stty -a changed"
   sleep 0.3
   shot=$(screen)
   sleep 0.5
-  [ "$shot" = "$(screen)" ] || fail "SIG${signal%:*} run: the screen still changes (banner)"
-done
-
-# --- Signals whose default ends a process, sent to a run started from dash: the terminal is put
-# back as for SIGTERM.
-for signal in USR1:138 USR2:140 ALRM:142; do
-  WRAPPER_SHELL=dash start
-  keys i
-  wait_for "Введите Сырье" "SIG${signal%:*} run"
-  kill -s "${signal%:*}" "$(program_pid)"
-  finished "SIG${signal%:*} run"
-  [ "$(cat "$work/run/status")" = "${signal#*:}" ] ||
-    fail "SIG${signal%:*} run: status $(cat "$work/run/status")"
-  cmp -s "$work/run/before" "$work/run/after" || fail "SIG${signal%:*} run: stty -a changed"
+  [ "$shot" = "$(screen)" ] || fail "$name run: the screen still changes (banner)"
 done
 
 # --- A resize mid-dialogue, 80x25 to 60x20 and back: what fits is shown meanwhile, the figure
