@@ -8,18 +8,17 @@
 #include "chart/save_bitmap.h"
 #include "html/export_html.h"
 #include "input/input_dialogue.h"
-#include "platform/codepage.h"
-#include "platform/console.h"
-#include "platform/error_stop.h"
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "platform/text/codepage.h"
+#include "platform/console/console.h"
+#include "platform/process/error_stop.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
 #include "report/formula_report.h"
 #include "report/indicators_csv.h"
 
 namespace app {
 namespace {
-
-constexpr int kLightGrey = 7;
 
 constexpr const char* kOutputNames[] = {"index.html", "spol.bmp",    "pv.bmp",        "vr.bmp",
                                         "rp.bmp",     "figures.txt", "indicators.csv"};
@@ -58,9 +57,9 @@ void DrawCharts() {
 void SayFarewell() {
   platform::SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   platform::ClearWindow();
-  platform::SetTextColor(kLightGrey);
+  platform::SetTextColor(platform::kLightGrey);
   platform::Write("Приятного апетита. Бай!!!"_cp866);
-  platform::SetClosingLine(html::OutputDirectory() + "/index.html");
+  platform::SetClosingLine(platform::NativePath(html::OutputDirectory() + "/index.html"));
 }
 
 void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
@@ -75,13 +74,6 @@ void PrepareFolders() {
     platform::CheckReplaceable(html::OutputDirectory() + "/" + name);
 }
 
-}  // namespace
-
-int PageWidthForKey(int key) {
-  const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-  return upper == 'I' ? 95 : 75;
-}
-
 // A resource file from the first of its folders that has it; error 2 names every place tried.
 void OpenResource(platform::File& file, const char* name) {
   std::string tried;
@@ -92,6 +84,13 @@ void OpenResource(platform::File& file, const char* name) {
   }
   platform::ErrorStop(platform::kFileNotFound,
                       std::string("open \"") + name + "\" (looked for in " + tried + ")");
+}
+
+}  // namespace
+
+int PageWidthForKey(int key) {
+  const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+  return upper == 'I' ? 95 : 75;
 }
 
 void LoadResources() {

@@ -4,7 +4,7 @@
 
 #include "chart/canvas.h"
 #include "chart/save_bitmap.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "tests/test_support.h"
 
 namespace app {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "platform/arguments.h"
-#include "platform/console.h"
-#include "platform/error_stop.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/signals.h"
-#include "platform/terminal.h"
+#include "platform/process/arguments.h"
+#include "platform/console/console.h"
+#include "platform/process/error_stop.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/events/signals.h"
+#include "platform/process/streams.h"
 
 namespace {
 

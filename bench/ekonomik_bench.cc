@@ -12,7 +12,7 @@
 #include "chart/save_bitmap.h"
 #include "html/convert_report_line.h"
 #include "html/export_html.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "report/formula_report.h"
 #include "report/number_text.h"
 #include "tests/figures.h"

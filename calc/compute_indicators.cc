@@ -3,7 +3,7 @@
 #include <string>
 
 #include "calc/indicator_set.h"
-#include "platform/error_stop.h"
+#include "platform/process/error_stop.h"
 
 namespace calc {
 namespace {

@@ -1,6 +1,6 @@
 #include "calc/indicator_set.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace calc {
 

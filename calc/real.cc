@@ -1,6 +1,6 @@
 #include "calc/real.h"
 
-#include "platform/error_stop.h"
+#include "platform/process/error_stop.h"
 
 namespace calc {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chart/canvas.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace chart {
 

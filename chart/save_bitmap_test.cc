@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "chart/canvas.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tests/test_support.h"
 
 namespace chart {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace html {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "html/convert_letters.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace html {
 namespace {

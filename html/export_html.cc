@@ -3,10 +3,10 @@
 #include "calc/indicator_set.h"
 #include "html/convert_letters.h"
 #include "html/convert_report_line.h"
-#include "platform/codepage.h"
-#include "platform/error_stop.h"
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "platform/text/codepage.h"
+#include "platform/process/error_stop.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
 
 namespace html {
 namespace {

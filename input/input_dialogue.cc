@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "calc/indicator_set.h"
-#include "platform/codepage.h"
-#include "platform/console.h"
-#include "platform/error_stop.h"
-#include "platform/files.h"
+#include "platform/text/codepage.h"
+#include "platform/console/console.h"
+#include "platform/process/error_stop.h"
+#include "platform/files/files.h"
 
 namespace input {
 namespace {

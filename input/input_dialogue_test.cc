@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/indicator_set.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "tests/test_support.h"
 
 namespace input {

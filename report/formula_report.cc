@@ -4,9 +4,9 @@
 
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
-#include "platform/codepage.h"
-#include "platform/error_stop.h"
-#include "platform/files.h"
+#include "platform/text/codepage.h"
+#include "platform/process/error_stop.h"
+#include "platform/files/files.h"
 #include "report/number_text.h"
 
 namespace report {

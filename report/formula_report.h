@@ -1,7 +1,7 @@
 // The formula report "Exit.txt": every formula of the calculation with the month's numbers in it.
 #pragma once
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace report {
 

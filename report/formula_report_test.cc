@@ -6,7 +6,7 @@
 
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "tests/figures.h"
 #include "tests/test_support.h"
 

@@ -7,8 +7,8 @@
 
 #include "calc/indicator_set.h"
 #include "calc/real.h"
-#include "platform/codepage.h"
-#include "platform/files.h"
+#include "platform/text/codepage.h"
+#include "platform/files/files.h"
 
 namespace report {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calc/extended.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace testing_support {
 

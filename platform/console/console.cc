@@ -1,0 +1,83 @@
+#include "platform/console/console.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/console/stream_console.h"
+#include "platform/console/terminal.h"
+#include "platform/console/terminal_console.h"
+#include "platform/process/error_stop.h"
+
+namespace platform {
+namespace {
+
+StreamConsole& DefaultConsole() {
+  static StreamConsole console(StandardInput(), StandardOutput(), StandardError());
+  return console;
+}
+
+std::atomic<Console*> current{nullptr};
+std::string closing_line;
+
+}  // namespace
+
+void UseConsole(Console* console) {
+  current.store(console);
+  SetStopConsole({WriteErrorLine, RestoreConsole});
+}
+
+Console& CurrentConsole() {
+  Console* console = current.load();
+  return console ? *console : DefaultConsole();
+}
+
+void ClearWindow() { CurrentConsole().ClearWindow(); }
+void Write(std::string_view text) { CurrentConsole().Write(text); }
+void WriteLine(std::string_view text) { CurrentConsole().WriteLine(text); }
+int ReadKey() { return CurrentConsole().ReadKey(); }
+bool ReadLine(std::string& line) { return CurrentConsole().ReadLine(line); }
+void SetWindow(int left, int top, int right, int bottom) {
+  CurrentConsole().SetWindow(left, top, right, bottom);
+}
+void SetTextColor(int color) { CurrentConsole().SetTextColor(color); }
+void PutCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
+  CurrentConsole().PutCell(row, column, code, attribute);
+}
+void WriteErrorLine(std::string_view text) { CurrentConsole().WriteErrorLine(text); }
+void FlushCells() { CurrentConsole().FlushCells(); }
+bool TypedByHand() { return CurrentConsole().TypedByHand(); }
+void RestoreConsole() { CurrentConsole().Restore(); }
+void FinishConsole() { CurrentConsole().Finish(); }
+void SetClosingLine(std::string line) { closing_line = std::move(line); }
+const std::string& ClosingLine() { return closing_line; }
+void SuspendConsole() { CurrentConsole().Suspend(); }
+void ResumeConsole() { CurrentConsole().Resume(); }
+void ResizeConsole() { CurrentConsole().Resize(); }
+
+void EndProcess(int status) {
+  FinishConsole();  // a farewell that cannot be written is a failure like any other
+  if (!ClaimNormalEnd()) WaitForStop();  // a signal is ending the run; it finishes the job
+  RestoreConsole();
+  if (!closing_line.empty() && !WriteAll(StandardOutput(), "\n" + closing_line + "\n")) {
+    WriteAll(StandardError(), "Runtime error 101 at console output.\n");
+    std::_Exit(kDiskWriteError);
+  }
+  WaitIfOwnWindow();
+  std::_Exit(status);
+}
+
+void ChooseConsole() {
+  const Handle in = StandardInput(), out = StandardOutput(), err = StandardError();
+  if (TerminalConsole::CanTakeEscapes() && TerminalConsole::CanShowScreen(out)) {
+    static TerminalConsole terminal(in, out);
+    if (terminal.Start()) {
+      UseConsole(&terminal);
+      return;
+    }
+  } else if (IsTerminal(out) && TerminalConsole::CanTakeEscapes()) {
+    WriteAll(err, "ekonomik: терминал меньше 80x25, работаю в простом текстовом виде.\n");
+  }
+  UseConsole(nullptr);
+}
+
+}  // namespace platform

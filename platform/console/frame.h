@@ -1,0 +1,41 @@
+// The bytes that bring a terminal from what it shows to what the screen model holds: only the
+// cells that changed, a colour only where it changes, the cursor put back, in one string. A pure
+// function of the screen and of the front, the program's record of what the terminal shows; the
+// same on every system.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/console/screen.h"
+
+namespace platform {
+
+struct Front {
+  static constexpr Cell kUnknown{0, 0xFF};  // a cell the terminal may show anything in
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells;
+  int attribute = -1;  // the colours last sent; -1 unknown
+
+  Front() { Forget(); }
+  // Forgets what the terminal shows, so that the next frame sends every cell.
+  void Forget();
+  // What a terminal just cleared to the screen's grey on black shows.
+  void Cleared();
+};
+
+// Puts the terminal's colours and cursor back as the program found them.
+inline constexpr std::string_view kResetSequence = "\x1b[0m\x1b[?25h";
+
+// The bytes that clear the whole terminal to the screen's grey on black (without colours for
+// NO_COLOR); the front is then Cleared.
+std::string ClearTerminal(bool colour);
+
+// The SGR sequence of a PC colour attribute.
+void AppendColours(std::string& out, int attribute);
+
+// The frame for a terminal of rows x columns (the screen's part that fits), and the front
+// brought up to date. colour false sends no colour at all (NO_COLOR). Empty when nothing changed.
+std::string EncodeFrame(const Screen& screen, Front& front, int rows, int columns, bool colour);
+
+}  // namespace platform

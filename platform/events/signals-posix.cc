@@ -1,0 +1,114 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "platform/console/console.h"
+#include "platform/process/error_stop.h"
+#include "platform/events/signals.h"
+#include "platform/console/terminal.h"
+
+namespace platform {
+namespace {
+
+// Every signal whose default action ends the process and that comes from outside (kill, the
+// terminal, a timer of another program); the real-time signals are added at start.
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+bool Ending(int signal_number) {
+  for (int n : kEndingSignals)
+    if (n == signal_number) return true;
+  return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+}
+
+bool Ignored(int signal_number) {
+  struct sigaction current {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+// The signals the program takes, fixed at start. A signal the program was started with ignored
+// (nohup, a background job of a script) stays ignored.
+sigset_t HandledSet() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int n = 1; n < NSIG; ++n)
+      if (Ending(n) && !Ignored(n)) sigaddset(&s, n);
+    if (!Ignored(SIGTSTP)) sigaddset(&s, SIGTSTP);
+    sigaddset(&s, SIGCONT);
+    sigaddset(&s, SIGWINCH);
+    return s;
+  }();
+  return set;
+}
+
+// Dies of the signal with its default action, so that the shell sees 128 + signal.
+void RaiseDefault(int signal_number) {
+  signal(signal_number, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  raise(signal_number);
+  pthread_sigmask(SIG_BLOCK, &one, nullptr);
+}
+
+void StopAndContinue() {
+  SuspendConsole();
+  RaiseDefault(SIGTSTP);  // returns when the process is continued
+  ResumeConsole();
+}
+
+void WaitForSignals() {
+  const sigset_t set = HandledSet();
+  for (;;) {
+    int signal_number = 0;
+    if (sigwait(&set, &signal_number) != 0) continue;
+    if (signal_number == SIGTSTP) {
+      StopAndContinue();
+    } else if (signal_number == SIGCONT) {
+      ResumeConsole();  // continued after a stop that did not come through Ctrl-Z
+    } else if (signal_number == SIGWINCH) {
+      ResizeConsole();
+    } else {
+      EndBySignal(signal_number);
+      RaiseDefault(signal_number);
+    }
+  }
+}
+
+void OnCrash(int signal_number) {
+  RestoreTerminal();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+}  // namespace
+
+void HandleSignals() {
+  sigset_t set = HandledSet();
+  // Blocked, SIGTTOU lets the terminal be put back even when the shell has already taken it
+  // (the stop of a wrapper script can reach the shell before this program's own stop).
+  sigaddset(&set, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // Past a file size limit (ulimit -f) a write then fails, and the run stops with its error.
+  signal(SIGXFSZ, SIG_IGN);
+  std::thread(WaitForSignals).detach();
+  struct sigaction crash {};
+  crash.sa_handler = OnCrash;
+  crash.sa_flags = SA_RESETHAND;
+  for (int s : kCrashSignals) sigaction(s, &crash, nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// File access for every subsystem. Each operation is checked as soon as it returns; a failure is
+// an error stop with the code of its cause (2, 3, 5, 100, 101) and the file's name as the place.
+// Names are paths in the operating system's own bytes.
+//
+// The run never opens, follows or deletes a file it did not make itself: what it reads must be
+// a regular file, what it writes is made fresh under a temporary name and renamed into place, so
+// a symbolic link at a name is replaced and never followed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/process/handle.h"
+
+namespace platform {
+
+struct File {
+  Handle handle = -1;     // the system's, opaque
+  std::string name;       // the name error lines show: for an output, its final name
+  std::string temp_name;  // an output's name until CommitOutputs puts it in place
+  std::string buffer;     // text written and not yet sent, or read and not yet taken
+  std::size_t read_pos = 0;
+  bool at_end = false;
+  bool writing = false;
+};
+
+// Opens a regular file; anything else at the name (a FIFO, a device, a folder) is error 5.
+void OpenForReading(File& file, std::string_view name);
+// The same, but false when nothing is at the name (any other failure stops).
+bool OpenIfPresent(File& file, std::string_view name);
+// Reads exactly count bytes; a shorter file is error 100.
+void ReadExact(File& file, void* destination, std::size_t count);
+// Reads the next line without its line end; a longer line is cut to max_length bytes and the rest
+// of it skipped. Lines end with CR LF or LF alone.
+void ReadTextLine(File& file, std::string& line, std::size_t max_length);
+bool AtEnd(File& file);
+
+// The run's scratch file (the report): made fresh and put at name at once, replacing a regular
+// file or a link there without opening it. It is written, then read back through the same handle
+// after RewindForReading, and on an error stop what was written is sent to it first.
+void CreateScratch(File& file, std::string_view name);
+void RewindForReading(File& file);
+// Deletes the scratch file's name if it still names this file, and closes it.
+void DeleteScratch(File& file);
+
+// One file of the output set, written under a temporary name in the folder of name. CloseFile
+// sends it to the disk; CommitOutputs then puts every closed output in place together. Until
+// then the file at name stays as it was, and a stop removes the temporary files.
+void CreateOutput(File& file, std::string_view name);
+void CommitOutputs();
+
+void WriteBytes(File& file, std::string_view bytes);
+// The text followed by CR LF.
+void WriteTextLine(File& file, std::string_view text);
+void CloseFile(File& file);
+
+// Stops with error 5 unless name is missing, a regular file or a symbolic link: what the run may
+// replace.
+void CheckReplaceable(std::string_view name);
+
+// Makes the folder unless it is one already; a failure stops with the code of its cause.
+void MakeFolder(std::string_view name);
+
+// Holds the folder for this run until the process ends; a folder another run holds is error 75.
+// A folder already held by this run is accepted.
+void LockFolder(std::string_view name);
+
+// Makes the file the standard input, as "< name" would; a failure stops with its cause.
+void UseAsStandardInput(std::string_view name);
+
+// The user's home folder: HOME from the environment, else the password database; empty when
+// neither names one.
+std::string HomeDirectory();
+
+}  // namespace platform

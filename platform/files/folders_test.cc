@@ -1,0 +1,111 @@
+#include "platform/files/folders.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/test_support.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FoldersTest, UserDirsAsXdgUserDirsWritesThem) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* documents;
+  } cases[] = {
+      {"a Russian desktop",
+       "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\nXDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n",
+       "/home/u/Документы"},
+      {"an absolute path", "XDG_DOCUMENTS_DIR=\"/data/docs\"\n", "/data/docs"},
+      {"the home folder itself", "XDG_DOCUMENTS_DIR=\"$HOME\"\n", "/home/u"},
+      {"a comment names none", "# XDG_DOCUMENTS_DIR=\"$HOME/x\"\n", ""},
+      {"a relative path is not a form it writes", "XDG_DOCUMENTS_DIR=\"docs\"\n", ""},
+      {"no closing quote", "XDG_DOCUMENTS_DIR=\"$HOME/x\n", ""},
+      {"the last line counts", "XDG_DOCUMENTS_DIR=\"/a\"\nXDG_DOCUMENTS_DIR=\"/b\"", "/b"},
+      {"an empty file", "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DocumentsFromUserDirs(c.text, "/home/u"), c.documents) << c.what;
+}
+
+// HOME, XDG_CONFIG_HOME and XDG_DOCUMENTS_DIR for the life of the object, in a scratch folder.
+class FoldersEnvironmentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
+      const char* value = getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("HOME", folder_.path().c_str(), 1);
+    ChooseOutputFolder("");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    ChooseOutputFolder("");
+  }
+  std::string Home() const { return folder_.path().string(); }
+
+  testing_support::ScratchFolder folder_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(FoldersEnvironmentTest, TheDocumentsFolderComesFromTheDesktopsSettings) {
+  EXPECT_EQ(DocumentsFolder(), Home() + "/Documents");
+  fs::create_directories(Home() + "/.config");
+  testing_support::WriteWholeFile(Home() + "/.config/user-dirs.dirs",
+                                  "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
+  EXPECT_EQ(DocumentsFolder(), Home() + "/Документы");
+  fs::create_directories(Home() + "/other");
+  testing_support::WriteWholeFile(Home() + "/other/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/d\"\n");
+  setenv("XDG_CONFIG_HOME", (Home() + "/other").c_str(), 1);
+  EXPECT_EQ(DocumentsFolder(), "/d");
+  setenv("XDG_DOCUMENTS_DIR", "/from/environment", 1);
+  EXPECT_EQ(DocumentsFolder(), "/from/environment");
+  EXPECT_EQ(OutputFolder(), "/from/environment/Экономик");
+}
+
+TEST_F(FoldersEnvironmentTest, TheOutputFolderIsMadeWithTheDocumentsFolderOrGiven) {
+  MakeOutputFolder();
+  EXPECT_TRUE(fs::is_directory(Home() + "/Documents/Экономик"));
+  ChooseOutputFolder(Home() + "/given");
+  MakeOutputFolder();
+  EXPECT_TRUE(fs::is_directory(Home() + "/given"));
+  EXPECT_EQ(OutputFolder(), Home() + "/given");
+}
+
+TEST_F(FoldersEnvironmentTest, AFolderThatCannotBeMadeStopsNamingIt) {
+  testing_support::WriteWholeFile("home-file", "");
+  setenv("HOME", (folder_.path() / "home-file").c_str(), 1);
+  EXPECT_EXIT(MakeOutputFolder(), testing::ExitedWithCode(3),
+              "Runtime error 3 at make folder \".*/home-file/Documents\"\\.");
+  ChooseOutputFolder("");
+  setenv("HOME", (folder_.path() / "missing/home").c_str(), 1);
+  EXPECT_EXIT(MakeOutputFolder(), testing::ExitedWithCode(3),
+              "Runtime error 3 at make folder \".*/missing/home/Documents\"\\.");
+  ChooseOutputFolder(Home() + "/no/such/parent");
+  EXPECT_EXIT(MakeOutputFolder(), testing::ExitedWithCode(3),
+              "Runtime error 3 at make folder \".*/no/such/parent\"\\.");
+}
+
+TEST(FoldersTest, ResourcesAreLookedForHereThenBesideTheProgram) {
+  const std::vector<std::string> folders = ResourceFolders();
+  ASSERT_EQ(folders.size(), 3u);
+  EXPECT_EQ(folders[0], ".");
+  EXPECT_EQ(fs::path(folders[1]), fs::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(folders[2], folders[1] + "/../share/ekonomik");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/process/error_stop.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/process/streams.h"
+#include "platform/text/codepage.h"
+
+namespace platform {
+namespace {
+
+// Read by the signal thread, which may stop the run at any moment; added to only at start.
+constexpr std::size_t kMostCleanups = 8;
+std::array<std::atomic<StopCleanup>, kMostCleanups> cleanups{};
+std::atomic<bool> stopping{false};
+
+void WriteToStandardError(std::string_view text) {
+  WriteAll(StandardError(), Cp866ToUtf8(text) + "\n");
+}
+void NothingToRestore() {}
+// Two words rather than one pair, so that no platform needs a lock or a library for them.
+std::atomic<void (*)(std::string_view)> stop_write_line{WriteToStandardError};
+std::atomic<void (*)()> stop_restore{NothingToRestore};
+
+// What the user can do about a stop, in the user's language.
+std::string_view Advice(int code) {
+  switch (code) {
+    case kFileNotFound:
+      return "Положите 8x8.fnt и hd.dat в рабочую папку или рядом с программой."_cp866;
+    case kPathNotFound:
+      return "Проверьте, что папка существует и что HOME указывает на папку."_cp866;
+    case kAccessDenied:
+      return "Нет доступа: проверьте права на папку и что по имени лежит обычный файл."_cp866;
+    case kFolderInUse:
+      return "Эту папку занимает другой запуск ekonomik: дождитесь его конца."_cp866;
+    case kReadPastEnd:
+      return "Файл короче, чем нужно, или ввод кончился раньше всех 27 чисел."_cp866;
+    case kDiskWriteError:
+      return "Запись не удалась: освободите место на диске и запустите снова."_cp866;
+    case kInvalidNumber:
+      return "Введите одно число с точкой, например 3.6 или 1200."_cp866;
+    case kRealOverflow:
+      return "Число слишком велико: допустимо до 1.7E+38."_cp866;
+    default:
+      return "";
+  }
+}
+
+void RunCleanups(StopCause cause) {
+  for (auto& slot : cleanups)
+    if (const StopCleanup cleanup = slot.load()) cleanup(cause);
+}
+
+}  // namespace
+
+void AddStopCleanup(StopCleanup cleanup) {
+  for (auto& slot : cleanups) {
+    StopCleanup expected = nullptr;
+    if (slot.load() == cleanup || slot.compare_exchange_strong(expected, cleanup)) return;
+  }
+  std::abort();  // a fixed list: running out of room is a fault of the program, not of the run
+}
+
+void SetStopConsole(StopConsole console) {
+  stop_write_line.store(console.write_error_line);
+  stop_restore.store(console.restore);
+}
+
+void ErrorStop(int code, std::string_view place) {
+  // A failure while stopping (the console itself broken) must not recurse.
+  if (stopping.exchange(true)) std::_Exit(code);
+  RunCleanups(StopCause::kError);
+  std::string line = "Runtime error " + std::to_string(code) + " at ";
+  line.append(place);
+  line += ".";
+  const auto write_line = stop_write_line.load();
+  write_line(line);
+  if (const std::string_view advice = Advice(code); !advice.empty()) write_line(advice);
+  stop_restore.load()();
+  std::_Exit(code);
+}
+
+void EndBySignal(int) {
+  if (stopping.exchange(true)) WaitForStop();  // the main flow is already stopping
+  RunCleanups(StopCause::kSignal);
+  stop_restore.load()();
+}
+
+bool ClaimNormalEnd() { return !stopping.exchange(true); }
+
+void WaitForStop() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+}  // namespace platform

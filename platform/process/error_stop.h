@@ -1,0 +1,53 @@
+// The one way a run ends early: the error stop, with its code and the place of the failure.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Error codes of the run.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kUsageError = 64;   // an unknown option (sysexits' EX_USAGE)
+inline constexpr int kFolderInUse = 75;  // another run holds the folder (sysexits' EX_TEMPFAIL)
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskWriteError = 101;
+inline constexpr int kInvalidNumber = 106;
+inline constexpr int kRealOverflow = 205;
+
+// How the run is ending: an error stop on the main flow, or a signal taken on a thread of its
+// own while the main flow may be anywhere.
+enum class StopCause { kError, kSignal };
+using StopCleanup = void (*)(StopCause cause);
+
+// Adds a cleanup that every stop runs before its line is written, in the order added (the
+// driver removes the banner; the files remove the run's temporary files).
+void AddStopCleanup(StopCleanup cleanup);
+
+// How a stop reaches the console in use, which the console sets when it is chosen: the error
+// line written (without stopping on failure) and the terminal put back (safe to call twice).
+// Before a console is chosen the line goes to standard error as UTF-8.
+struct StopConsole {
+  void (*write_error_line)(std::string_view text);
+  void (*restore)();
+};
+void SetStopConsole(StopConsole console);
+
+// Writes "Runtime error CODE at PLACE." on the console, puts the console back and ends the
+// process with CODE as its status. Files written so far stay as they are.
+[[noreturn]] void ErrorStop(int code, std::string_view place);
+
+// For a signal that ends the run: the same cleanups and console restore as an error stop,
+// without a line; the caller then dies of the signal. Does nothing when a stop is already under
+// way.
+void EndBySignal(int signal_number);
+
+// Claims the end of the process for the normal end: false when a stop is already under way, which
+// then ends the process itself.
+bool ClaimNormalEnd();
+
+// Waits for a stop under way on another thread to end the process.
+[[noreturn]] void WaitForStop();
+
+}  // namespace platform
