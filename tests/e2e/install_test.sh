@@ -1,7 +1,8 @@
 #!/bin/bash
 # The program installed as a user installs it: cmake --install into a fresh prefix, run from /
 # with nothing in the working directory, gives the very bytes of the build's own run; the .deb
-# holds the program, its two resource files and the man page, and names the libraries it needs.
+# holds the program, its two resource files, the man pages, the licence and the changelog, names
+# the libraries it needs, and lintian finds nothing to say against it.
 set -u
 . "$(dirname "$0")/common.sh" "$@"
 prefix="$work/prefix"
@@ -9,11 +10,17 @@ outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 example_figures >"$work/in"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
-for f in bin/ekonomik share/ekonomik/8x8.fnt share/ekonomik/hd.dat share/man/man1/ekonomik.1; do
+installed="bin/ekonomik share/ekonomik/8x8.fnt share/ekonomik/hd.dat share/man/man1/ekonomik.1.gz
+  share/man/ru/man1/ekonomik.1.gz share/doc/ekonomik/copyright share/doc/ekonomik/changelog.gz"
+for f in $installed; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-man -l "$prefix/share/man/man1/ekonomik.1" 2>/dev/null | grep -q "КОДЫ ЗАВЕРШЕНИЯ" ||
-  fail "the man page does not render"
+man -l "$prefix/share/man/man1/ekonomik.1.gz" 2>/dev/null | grep -q "EXIT STATUS" ||
+  fail "the English man page does not render"
+LANG=C.UTF-8 man -l "$prefix/share/man/ru/man1/ekonomik.1.gz" 2>/dev/null |
+  grep -q "КОДЫ ЗАВЕРШЕНИЯ" || fail "the Russian man page does not render"
+zcat "$prefix/share/doc/ekonomik/changelog.gz" | head -n 1 | grep -q '^ekonomik (' ||
+  fail "the changelog is not a Debian changelog"
 
 make_run_dir "$work/build-run"
 (cd "$work/build-run" && HOME="$work/build-run/home" "$program" <"$work/in" >/dev/null 2>&1) ||
@@ -32,11 +39,19 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   deb=$(ls "$work/package"/ekonomik_*.deb 2>/dev/null | head -n 1)
   if [ -n "$deb" ]; then
     files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-    for f in ./usr/bin/ekonomik ./usr/share/ekonomik/8x8.fnt ./usr/share/ekonomik/hd.dat \
-      ./usr/share/man/man1/ekonomik.1; do
-      grep -qxF "$f" <<<"$files" || fail ".deb: no $f"
+    for f in $installed; do
+      grep -qxF "./usr/$f" <<<"$files" || fail ".deb: no $f"
     done
     dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail ".deb: the dependencies were not read off the binary"
+    dpkg-deb -x "$deb" "$work/unpacked"
+    readelf -S "$work/unpacked/usr/bin/ekonomik" | grep -q '\.symtab' &&
+      fail ".deb: the program is not stripped"
+    if command -v lintian >/dev/null; then
+      lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>/dev/null
+      grep -E '^[EW]: ' "$work/lintian" && fail ".deb: lintian reports errors or warnings"
+    else
+      skip "lintian is not installed"
+    fi
   else
     fail "cpack made no .deb"
   fi
