@@ -4,24 +4,22 @@
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "chart/canvas.h"
+#include "chart/charts.h"
 #include "chart/draw_chart.h"
 #include "chart/save_bitmap.h"
 #include "html/export_html.h"
 #include "input/input_dialogue.h"
-#include "platform/text/codepage.h"
 #include "platform/console/console.h"
-#include "platform/process/error_stop.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
+#include "platform/process/error_stop.h"
+#include "platform/text/codepage.h"
 #include "report/formula_report.h"
 #include "report/indicators_csv.h"
 
 namespace app {
 namespace {
-
-constexpr const char* kOutputNames[] = {"index.html", "spol.bmp",    "pv.bmp",        "vr.bmp",
-                                        "rp.bmp",     "figures.txt", "indicators.csv"};
 
 void AskBrowser() {
   platform::ClearWindow();
@@ -34,23 +32,10 @@ void AskBrowser() {
 }
 
 void DrawCharts() {
-  const auto& s = calc::IndicatorSet;
-  struct Chart {
-    const calc::MonthlySeries& series;
-    std::string_view title;
-    bool percent;
-    const char* file;
-  };
-  const Chart charts[] = {
-      {s.FullCost, "Себестоимость"_cp866, false, "spol.bmp"},
-      {s.GrossProfit, "Валовая прибыль"_cp866, false, "pv.bmp"},
-      {s.Revenue, "Выручка от раелизации"_cp866, false, "vr.bmp"},
-      {s.Profitability, "Рентабельность производства"_cp866, true, "rp.bmp"},
-  };
-  for (const Chart& chart : charts) {
-    chart::DrawChart(chart.series, std::string("Время"_cp866), std::string(chart.title),
-                     chart.percent);
-    chart::SaveBitmap(html::OutputDirectory() + "/" + chart.file);
+  for (const chart::Chart& chart : chart::kCharts) {
+    chart::DrawChart(calc::IndicatorSet.*chart.series, std::string(chart::kTimeAxis),
+                     std::string(chart.title), chart.percent);
+    chart::SaveBitmap(platform::OutputPath(chart.file));
   }
 }
 
@@ -59,7 +44,7 @@ void SayFarewell() {
   platform::ClearWindow();
   platform::SetTextColor(platform::kLightGrey);
   platform::Write("Приятного апетита. Бай!!!"_cp866);
-  platform::SetClosingLine(platform::NativePath(html::OutputDirectory() + "/index.html"));
+  platform::SetClosingLine(platform::NativePath(platform::OutputPath(html::kPageName)));
 }
 
 void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
@@ -67,11 +52,11 @@ void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
 void PrepareFolders() {
   platform::LockFolder(".");
   platform::MakeOutputFolder();
-  platform::LockFolder(html::OutputDirectory());
+  platform::LockFolder(platform::OutputFolder());
   // What lies at the names the run writes is looked at now, before any figure is typed.
   platform::CheckReplaceable(report::kReportName);
-  for (const char* name : kOutputNames)
-    platform::CheckReplaceable(html::OutputDirectory() + "/" + name);
+  for (std::string_view name : OutputNames())
+    platform::CheckReplaceable(platform::OutputPath(name));
 }
 
 // A resource file from the first of its folders that has it; error 2 names every place tried.
@@ -86,11 +71,28 @@ void OpenResource(platform::File& file, const char* name) {
                       std::string("open \"") + name + "\" (looked for in " + tried + ")");
 }
 
+constexpr std::array<std::string_view, chart::kCharts.size()> PictureNames() {
+  std::array<std::string_view, chart::kCharts.size()> names;
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = chart::kCharts[i].file;
+  return names;
+}
+
 }  // namespace
+
+const OutputSet kOutputSet = {html::kPageName, PictureNames(), input::kFiguresName,
+                              report::kIndicatorsName};
+
+std::vector<std::string_view> OutputNames() {
+  std::vector<std::string_view> names = {kOutputSet.page};
+  names.insert(names.end(), kOutputSet.pictures.begin(), kOutputSet.pictures.end());
+  names.push_back(kOutputSet.figures);
+  names.push_back(kOutputSet.indicators);
+  return names;
+}
 
 int PageWidthForKey(int key) {
   const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-  return upper == 'I' ? 95 : 75;
+  return upper == 'I' ? calc::kWidePageWidth : calc::kNarrowPageWidth;
 }
 
 void LoadResources() {
@@ -116,8 +118,8 @@ void RunProgram() {
   report::WriteFormulaReport();
   html::ExportHtml(report::ReportFile);
   DrawCharts();
-  input::WriteFiguresFile(html::OutputDirectory() + "/figures.txt", calc::IndicatorSet.PageWidth);
-  report::WriteIndicatorsCsv(html::OutputDirectory() + "/indicators.csv");
+  input::WriteFiguresFile(platform::OutputPath(input::kFiguresName), calc::IndicatorSet.PageWidth);
+  report::WriteIndicatorsCsv(platform::OutputPath(report::kIndicatorsName));
   // The new set replaces the old one only when all of it is written; the report goes last, so
   // that a stop before it leaves the marker of an unfinished run.
   platform::CommitOutputs();

@@ -2,8 +2,25 @@
 #pragma once
 
 #include <array>
+#include <string_view>
+#include <vector>
+
+#include "chart/charts.h"
 
 namespace app {
+
+// The output set: the files a run writes into the output folder, each name as the subsystem that
+// writes it has it.
+struct OutputSet {
+  std::string_view page;
+  std::array<std::string_view, chart::kCharts.size()> pictures;  // in the order of the charts
+  std::string_view figures;
+  std::string_view indicators;
+};
+extern const OutputSet kOutputSet;
+
+// Every name of the output set, the page first.
+std::vector<std::string_view> OutputNames();
 
 // The whole run; returns only after a normal end (an error stop ends the process).
 void RunProgram();

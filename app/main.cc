@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "platform/process/arguments.h"
 #include "platform/console/console.h"
-#include "platform/process/error_stop.h"
+#include "platform/events/signals.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
-#include "platform/events/signals.h"
+#include "platform/process/arguments.h"
+#include "platform/process/error_stop.h"
 #include "platform/process/streams.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsageHead =
     "Использование: ekonomik [-o ПАПКА] [ФАЙЛ]\n"
     "\n"
     "Считает помесячно за год экономические показатели производства. Спрашивает, для какого\n"
@@ -24,9 +24,10 @@ constexpr const char* kUsage =
     "начало года, ввод оборудования (март, июнь, июль, август), вывод оборудования (февраль,\n"
     "апрель, сентябрь, октябрь, декабрь) и процент цеховых расходов. Суммы в тысячах рублей,\n"
     "десятичный разделитель - точка.\n"
-    "\n"
-    "Пишет страницу index.html с формулами, четыре графика (spol.bmp, pv.bmp, vr.bmp, rp.bmp),\n"
-    "введенные числа figures.txt в папку Экономик в папке документов (XDG_DOCUMENTS_DIR,\n"
+    "\n";
+
+constexpr std::string_view kUsageTail =
+    " в папку Экономик в папке документов (XDG_DOCUMENTS_DIR,\n"
     "обычно ~/Документы или ~/Documents).\n"
     "\n"
     "  ФАЙЛ                  читать ответы из файла, как из ekonomik < ФАЙЛ: первая строка -\n"
@@ -39,6 +40,18 @@ constexpr const char* kUsage =
     "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 205 - ошибка (см. man ekonomik);\n"
     "64 - неверные аргументы; 75 - папку занимает другой запуск ekonomik.\n";
 
+// The files named as the driver's output set names them.
+std::string Usage() {
+  const app::OutputSet& set = app::kOutputSet;
+  std::string pictures;
+  for (std::string_view picture : set.pictures)
+    pictures.append(pictures.empty() ? "" : ", ").append(picture);
+  std::string text(kUsageHead);
+  text.append("Пишет страницу ").append(set.page).append(" с формулами, четыре графика (");
+  text.append(pictures).append("),\nвведенные числа ").append(set.figures).append(kUsageTail);
+  return text;
+}
+
 // Writes the text to standard output as it is (no line end changed on any system); a text that
 // cannot be written is an error like any other.
 int Show(std::string_view text) {
@@ -48,7 +61,7 @@ int Show(std::string_view text) {
 }
 
 int UsageError(std::string_view why) {
-  platform::WriteAll(platform::StandardError(), "ekonomik: " + std::string(why) + "\n\n" + kUsage);
+  platform::WriteAll(platform::StandardError(), "ekonomik: " + std::string(why) + "\n\n" + Usage());
   return platform::kUsageError;
 }
 
@@ -59,7 +72,7 @@ int main(int argc, char** argv) {
   std::string figures_file;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg == "--help") return Show(kUsage);
+    if (arg == "--help") return Show(Usage());
     if (arg == "--version") return Show(std::string("ekonomik ") + EKONOMIK_VERSION + "\n");
     if (arg == "-o" || arg == "--output") {
       if (++i == args.size() || args[i].empty())

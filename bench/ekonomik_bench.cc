@@ -8,11 +8,13 @@
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "chart/canvas.h"
+#include "chart/charts.h"
 #include "chart/draw_chart.h"
 #include "chart/save_bitmap.h"
 #include "html/convert_report_line.h"
 #include "html/export_html.h"
 #include "platform/files/files.h"
+#include "platform/files/folders.h"
 #include "report/formula_report.h"
 #include "report/number_text.h"
 #include "tests/figures.h"
@@ -28,9 +30,10 @@ class Fixture {
  public:
   Fixture() {
     setenv("HOME", folder_.path().c_str(), 1);
+    platform::MakeOutputFolder();  // the page and the pictures are written into it
     testing_support::EnterFigures(testing_support::ReportExample());
     calc::ComputeIndicators();
-    calc::IndicatorSet.PageWidth = 95;
+    calc::IndicatorSet.PageWidth = calc::kWidePageWidth;
     chart::Font.fill(0x3C);
     chart::BmpHeader.fill(0);
   }
@@ -74,7 +77,7 @@ void BM_ConvertReportLine(benchmark::State& state) {
   const std::vector<std::string> lines = ReportLines();
   for (auto _ : state)
     for (const std::string& line : lines)
-      benchmark::DoNotOptimize(html::ConvertReportLine(line, 95));
+      benchmark::DoNotOptimize(html::ConvertReportLine(line, calc::kWidePageWidth));
   state.SetItemsProcessed(state.iterations() * static_cast<long>(lines.size()));
 }
 BENCHMARK(BM_ConvertReportLine);
@@ -96,9 +99,8 @@ BENCHMARK(BM_WriteFormulaReport);
 
 void BM_DrawChartAndSaveBitmap(benchmark::State& state) {
   Prepared();
-  const std::string Time = "\x82\xE0\xA5\xAC\xEF";  // "Время" in cp866
   for (auto _ : state) {
-    chart::DrawChart(calc::IndicatorSet.FullCost, Time, "title", false);
+    chart::DrawChart(calc::IndicatorSet.FullCost, std::string(chart::kTimeAxis), "title", false);
     chart::SaveBitmap("spol.bmp");
     platform::CommitOutputs();
   }
@@ -108,15 +110,12 @@ BENCHMARK(BM_DrawChartAndSaveBitmap);
 // Everything after the calculation: the report, the page and the four charts.
 void BM_OutputStage(benchmark::State& state) {
   Prepared();
-  const auto& s = calc::IndicatorSet;
-  const calc::MonthlySeries* series[] = {&s.FullCost, &s.GrossProfit, &s.Revenue, &s.Profitability};
-  const char* files[] = {"/spol.bmp", "/pv.bmp", "/vr.bmp", "/rp.bmp"};
   for (auto _ : state) {
     report::WriteFormulaReport();
     html::ExportHtml(report::ReportFile);
-    for (int i = 0; i < 4; ++i) {
-      chart::DrawChart(*series[i], "t", "t", i == 3);
-      chart::SaveBitmap(html::OutputDirectory() + files[i]);
+    for (const chart::Chart& chart : chart::kCharts) {
+      chart::DrawChart(calc::IndicatorSet.*chart.series, "t", "t", chart.percent);
+      chart::SaveBitmap(platform::OutputPath(chart.file));
     }
     platform::CommitOutputs();
     platform::DeleteScratch(report::ReportFile);

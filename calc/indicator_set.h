@@ -21,6 +21,11 @@ class MonthlySeries {
   std::array<Real, 12> values_{};
 };
 
+// The page width, in columns, for Internet Explorer (the browser answer "i") and for any other
+// browser.
+inline constexpr std::uint8_t kWidePageWidth = 95;
+inline constexpr std::uint8_t kNarrowPageWidth = 75;
+
 struct Indicators {
   // Source figures, in the order they are typed in.
   Real RawMaterials;
@@ -72,12 +77,22 @@ struct Indicators {
   // Shared working counters: each operation that uses one sets it before reading it.
   std::uint8_t Month = 0;
   std::uint8_t InnerIndex = 0;
-  std::uint8_t PageWidth = 0;
+  std::uint8_t PageWidth = 0;  // kWidePageWidth or kNarrowPageWidth, from the browser answer
 
   // Month names in cp866, lower-case nominative, indexed 1 to 12 (element 0 is unused).
   std::array<std::string_view, 13> MonthNames;
 };
 
+// The counters Month and InnerIndex carry nothing from one operation to the next, but what an
+// operation writes depends on them while it runs:
+// - Month is the month of every month loop. In the dialogue: which month's figure is stored, and
+//   its prompt, its name in figures.txt and its error line. In the calculation: every monthly
+//   quantity (so the page, the pictures and indicators.csv) and the month its error line names.
+//   In the report: each month's lines, and so the page. In the charts: the points and the month
+//   names of the pictures.
+// - InnerIndex runs over the equipment months within one month: the calculation's AssetChange
+//   (so the average fixed assets, the depreciation and everything computed from them, in every
+//   output) and the weighted sums the report prints in its line (7.1).
 extern Indicators IndicatorSet;
 
 // The month names as IndicatorSet holds them at start.

@@ -13,8 +13,6 @@ using calc::Real;
 
 constexpr int kFlatHeight = 110;  // a series without spread is drawn at mid height
 
-Real SeriesMax, SeriesMin, ChartScale;
-
 int PointX(int m) { return 60 + 45 * m; }
 int PointY(const std::array<int, 13>& h, int m) { return 60 + h[static_cast<std::size_t>(m)]; }
 
@@ -56,21 +54,30 @@ void DrawValueLabels(const calc::MonthlySeries& series, const std::array<int, 13
   }
 }
 
+struct Range {
+  Real min, max;
+};
+
+// The smallest and the largest of the twelve values, both starting as January's.
+Range RangeOf(const calc::MonthlySeries& series) {
+  Range range = {series[1], series[1]};
+  for (int m = 1; m <= 12; ++m) {
+    if (series[m] > range.max) range.max = series[m];
+    if (series[m] < range.min) range.min = series[m];
+  }
+  return range;
+}
+
 }  // namespace
 
 std::array<int, 13> ChartHeights(const calc::MonthlySeries& series) {
-  SeriesMax = series[1];
-  SeriesMin = series[1];
-  for (int m = 1; m <= 12; ++m) {
-    if (series[m] > SeriesMax) SeriesMax = series[m];
-    if (series[m] < SeriesMin) SeriesMin = series[m];
-  }
+  const auto [SeriesMin, SeriesMax] = RangeOf(series);
   std::array<int, 13> h{};
   if (SeriesMax == SeriesMin) {
-    ChartScale = Real();
     for (int m = 1; m <= 12; ++m) h[static_cast<std::size_t>(m)] = kFlatHeight;
     return h;
   }
+  Real ChartScale;
   calc::StoreReal(ChartScale, 220 / (SeriesMax - SeriesMin), "the chart scale");
   for (int m = 1; m <= 12; ++m) {
     // Extended precision; an exact half goes to the even integer (the FPU's default rounding).

@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "calc/indicator_set.h"
 #include "html/convert_report_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int width = data[0] % 2 ? 95 : 75;
+  const int width = data[0] % 2 ? calc::kWidePageWidth : calc::kNarrowPageWidth;
   const std::string line(reinterpret_cast<const char*>(data + 1),
                          std::min<std::size_t>(size - 1, 255));
   const std::optional<std::string> page = html::ConvertReportLine(line, width);

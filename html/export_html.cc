@@ -1,12 +1,15 @@
 #include "html/export_html.h"
 
+#include <string>
+
 #include "calc/indicator_set.h"
+#include "chart/charts.h"
 #include "html/convert_letters.h"
 #include "html/convert_report_line.h"
-#include "platform/text/codepage.h"
-#include "platform/process/error_stop.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
+#include "platform/process/error_stop.h"
+#include "platform/text/codepage.h"
 
 namespace html {
 namespace {
@@ -38,38 +41,34 @@ void WriteFormulas(platform::File& report, platform::File& page) {
   platform::WriteTextLine(page, "</pre>");
 }
 
+// The heading above a chart names it by its place on the page.
+std::string ChartHeading(int number, std::string_view caption) {
+  std::string heading = "<h5 align=\"right\">";
+  heading += "График "_cp866;
+  heading += std::to_string(number) + ". ";
+  heading += caption;
+  heading += " <br> за двенадцать месяцев.</br></h5>"_cp866;
+  return heading;
+}
+
 void WriteCharts(platform::File& page) {
-  struct Chart {
-    std::string_view heading;
-    const char* picture;
-  };
-  const Chart charts[] = {
-      {"<h5 align=\"right\">График 1. Полная себестоимость <br> за двенадцать месяцев.</br></h5>"_cp866,
-       "<img src=\"spol.bmp\" alt=\"\">"},
-      {"<h5 align=\"right\">График 2. Валовая прибыль <br> за двенадцать месяцев.</br></h5>"_cp866,
-       "<img src=\"pv.bmp\" alt=\"\">"},
-      {"<h5 align=\"right\">График 3. Выручка от реализации <br> за двенадцать месяцев.</br></h5>"_cp866,
-       "<img src=\"vr.bmp\" alt=\"\">"},
-      {"<h5 align=\"right\">График 4. Рентабельность производства <br> за двенадцать месяцев.</br></h5>"_cp866,
-       "<img src=\"rp.bmp\" alt=\"\">"},
-  };
   platform::WriteTextLine(
       page,
       ConvertLetters(
           "<h4 align=\"center\">Графики помесячного изменения некоторых показателей.</h4>"_cp866));
-  for (const Chart& chart : charts) {
-    platform::WriteTextLine(page, ConvertLetters(chart.heading));
-    platform::WriteTextLine(page, chart.picture);
+  int number = 0;
+  for (const chart::Chart& chart : chart::kCharts) {
+    platform::WriteTextLine(page, ConvertLetters(ChartHeading(++number, chart.caption)));
+    // By bare name: the page finds its pictures in its own folder.
+    platform::WriteTextLine(page, "<img src=\"" + std::string(chart.file) + "\" alt=\"\">");
   }
 }
 
 }  // namespace
 
-std::string OutputDirectory() { return platform::OutputFolder(); }
-
 void ExportHtml(platform::File& ReportFile) {
   platform::File HtmlFile;
-  platform::CreateOutput(HtmlFile, OutputDirectory() + "/index.html");
+  platform::CreateOutput(HtmlFile, platform::OutputPath(kPageName));
   WriteHead(HtmlFile);
   WriteUnitHeading(ReportFile, HtmlFile);
   WriteFormulas(ReportFile, HtmlFile);

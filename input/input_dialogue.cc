@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "calc/indicator_set.h"
-#include "platform/text/codepage.h"
 #include "platform/console/console.h"
-#include "platform/process/error_stop.h"
 #include "platform/files/files.h"
+#include "platform/process/error_stop.h"
+#include "platform/text/codepage.h"
 
 namespace input {
 namespace {
@@ -206,7 +206,7 @@ void WriteFiguresFile(std::string_view path, int page_width) {
   constexpr std::size_t kNameColumn = 24;
   platform::File file;
   platform::CreateOutput(file, path);
-  platform::WriteTextLine(file, page_width == 95 ? "i" : "o");
+  platform::WriteTextLine(file, page_width == calc::kWidePageWidth ? "i" : "o");
   for (const TypedFigure& figure : TypedFigures) {
     std::string line = figure.text;
     line.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, line.size())), ' ');

@@ -21,7 +21,11 @@ struct TypedFigure {
 };
 extern std::vector<TypedFigure> TypedFigures;
 
-// figures.txt: the input of this run in the form the program reads, as one file of the output set.
+// The name of the figures file in the output folder.
+inline constexpr std::string_view kFiguresName = "figures.txt";
+
+// The figures file: the input of this run in the form the program reads, as one file of the
+// output set.
 void WriteFiguresFile(std::string_view path, int page_width);
 
 // Reads one number from the console's line input: blanks, control characters and empty lines are

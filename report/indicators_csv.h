@@ -8,6 +8,9 @@
 
 namespace report {
 
+// The spreadsheet's name in the output folder.
+inline constexpr std::string_view kIndicatorsName = "indicators.csv";
+
 // The file in the convention of Russian spreadsheets: UTF-8 with a byte-order mark, ";" between
 // fields, a decimal comma. A heading row, then one row a quantity: its Russian name, its report
 // label, and its value in each month (a single value stands in every month).

@@ -1,14 +1,18 @@
 #include "platform/files/folders.h"
 
-#include "platform/process/error_stop.h"
 #include "platform/files/files.h"
 #include "platform/files/paths.h"
+#include "platform/process/error_stop.h"
 
 namespace platform {
 namespace {
 
-std::string documents;  // settled with the output folder, when that is not given
+// Settled once for the run and kept: the lock taken at the start, the check of the names, every
+// file of the output set and the closing line must all name the same folder, and the documents
+// folder is looked up only once.
 std::string output;
+// Whether output is the program's own folder in the documents folder, which may be missing too.
+bool in_documents = false;
 
 }  // namespace
 
@@ -39,23 +43,26 @@ std::string DocumentsFromUserDirs(std::string_view text, std::string_view home) 
 
 void ChooseOutputFolder(std::string folder) {
   // Made absolute, so that the error lines and the closing line name it wherever one stands.
-  documents.clear();
+  in_documents = false;
   output = folder.empty() ? folder : AbsolutePath(std::move(folder));
 }
 
 const std::string& OutputFolder() {
   if (output.empty()) {
-    documents = DocumentsFolder();
-    output = documents + "/Экономик";
+    output = DocumentsFolder() + "/Экономик";
+    in_documents = true;
   }
   return output;
 }
 
+std::string OutputPath(std::string_view name) { return OutputFolder() + "/" + std::string(name); }
+
 void MakeOutputFolder() {
-  OutputFolder();
-  // The documents folder above the program's own may be missing on a fresh account.
-  if (!documents.empty()) MakeFolder(documents);
-  MakeFolder(output);
+  const std::string& folder = OutputFolder();
+  // The documents folder, all of the path before the program's own folder, may be missing on a
+  // fresh account.
+  if (in_documents) MakeFolder(folder.substr(0, folder.rfind('/')));
+  MakeFolder(folder);
 }
 
 std::vector<std::string> ResourceFolders() {

@@ -21,6 +21,8 @@ std::string DocumentsFromUserDirs(std::string_view text, std::string_view home);
 // documents folder. Settled at the first call of OutputFolder.
 void ChooseOutputFolder(std::string folder);
 const std::string& OutputFolder();
+// The path of a file of that name in the output folder.
+std::string OutputPath(std::string_view name);
 
 // Makes the output folder when it is missing (and the documents folder above it, for the one of
 // the documents folder); a failure stops the run with its cause, naming the folder.
