@@ -5,6 +5,7 @@
 #include "chart/canvas.h"
 #include "chart/save_bitmap.h"
 #include "platform/console/console.h"
+#include "report/formula_report.h"
 #include "tests/test_support.h"
 
 namespace app {
@@ -28,6 +29,22 @@ TEST(DriverTest, BrowserKeyChoosesThePageWidth) {
       {platform::kKeyWithoutCharacter, 75}  // an arrow
   };
   for (const Case& c : cases) EXPECT_EQ(PageWidthForKey(c.key), c.width) << c.key;
+}
+
+TEST(DriverTest, TheOutputSetNamesEveryFileOnceAndBare) {
+  const std::vector<std::string_view> names = OutputNames();
+  EXPECT_EQ(names.size(), 7u);
+  EXPECT_EQ(names.front(), kOutputSet.page);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_FALSE(names[i].empty());
+    // Joined to the output folder: a folder in the name would be one more place to check.
+    EXPECT_EQ(names[i].find('/'), std::string_view::npos);
+    // With -o . the output folder is the working directory, where the report lives.
+    EXPECT_NE(names[i], report::kReportName);
+    // Two writers of one name would replace each other's file.
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]);
+  }
 }
 
 TEST(DriverTest, ResourcesLongerThanNeededGiveTheirFirstBytes) {

@@ -99,9 +99,11 @@ BENCHMARK(BM_WriteFormulaReport);
 
 void BM_DrawChartAndSaveBitmap(benchmark::State& state) {
   Prepared();
+  const chart::Chart& chart = chart::kCharts.front();
   for (auto _ : state) {
-    chart::DrawChart(calc::IndicatorSet.FullCost, std::string(chart::kTimeAxis), "title", false);
-    chart::SaveBitmap("spol.bmp");
+    chart::DrawChart(calc::IndicatorSet.*chart.series, std::string(chart::kTimeAxis),
+                     std::string(chart.title), chart.percent);
+    chart::SaveBitmap(platform::OutputPath(chart.file));
     platform::CommitOutputs();
   }
 }

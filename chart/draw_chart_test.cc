@@ -118,5 +118,22 @@ TEST_F(DrawChartPictureTest, MonthNamesAndTitleArePlaced) {
   EXPECT_TRUE(Ink(5, 290) && Ink(12, 297) && !Ink(13, 295));   // the title
 }
 
+TEST_F(DrawChartPictureTest, AChartIsTheSameWhateverWasDrawnBefore) {
+  // Nothing of one chart may carry over into the next: its range, its scale, its labels.
+  Font.fill(0xFF);
+  const calc::MonthlySeries steep = Series({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  DrawChart(steep, "x", "t", false);
+  const auto alone = Canvas;
+  const calc::MonthlySeries others[] = {
+      Series({-500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 900}),  // a wider range
+      Series({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}),       // no range at all
+  };
+  for (const calc::MonthlySeries& other : others) {
+    DrawChart(other, "x", "t", true);
+    DrawChart(steep, "x", "t", false);
+    EXPECT_TRUE(Canvas == alone);
+  }
+}
+
 }  // namespace
 }  // namespace chart
