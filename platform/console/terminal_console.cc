@@ -126,8 +126,14 @@ void TerminalConsole::FlushCells() {
   Flush();
 }
 
+KeyPress TerminalConsole::ReadTypedKey() {
+  const KeyPress key = ReadKeyPress(in_);
+  if (key.kind == KeyPress::kEnded) EndIfHungUp();
+  return key;
+}
+
 int TerminalConsole::ReadKey() {
-  return input_is_terminal_ ? KeyAnswer(ReadKeyPress(in_)) : ReadKeyFromLine(in_);
+  return input_is_terminal_ ? KeyAnswer(ReadTypedKey()) : ReadKeyFromLine(in_);
 }
 
 bool TerminalConsole::ReadLine(std::string& line) {
@@ -144,7 +150,7 @@ bool TerminalConsole::ReadLine(std::string& line) {
     return true;
   }
   for (;;) {
-    const LineEdit edit = EditLine(line, ReadKeyPress(in_));
+    const LineEdit edit = EditLine(line, ReadTypedKey());
     switch (edit.action) {
       case LineEdit::kEnded:
         return false;

@@ -55,6 +55,8 @@ class TerminalConsole : public Console {
   // Sends the changed cells and the cursor in one write; false when the write failed.
   bool Flush();
   bool StartLocked();
+  // A key typed at the terminal; the input's end there is a hang-up.
+  KeyPress ReadTypedKey();
   void Invalidate();
   void MeasureTerminal();
   template <typename Change>

@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -70,11 +71,32 @@ void StopAndContinue() {
   ResumeConsole();
 }
 
+// A crash signal sent by another process (kill -SEGV) is a request to end like any other, not a
+// crash: its handler hands it to the signal thread, where the cleanups may run, queued as this
+// signal with the crash signal's number as its value.
+const int kForwardedCrash = SIGRTMAX;
+sigset_t taken_signals;  // HandledSet(), kept for the crash handler before it is installed
+
+bool IsCrash(int signal_number) {
+  for (int n : kCrashSignals)
+    if (n == signal_number) return true;
+  return false;
+}
+
+// The signal to end by: the one taken, or the crash signal it carries.
+int EndingSignal(const siginfo_t& info) {
+  if (info.si_signo == kForwardedCrash && info.si_code == SI_QUEUE && info.si_pid == getpid() &&
+      IsCrash(info.si_value.sival_int))
+    return info.si_value.sival_int;
+  return info.si_signo;
+}
+
 void WaitForSignals() {
   const sigset_t set = HandledSet();
   for (;;) {
-    int signal_number = 0;
-    if (sigwait(&set, &signal_number) != 0) continue;
+    siginfo_t info{};
+    if (sigwaitinfo(&set, &info) < 0) continue;
+    const int signal_number = EndingSignal(info);
     if (signal_number == SIGTSTP) {
       StopAndContinue();
     } else if (signal_number == SIGCONT) {
@@ -88,7 +110,14 @@ void WaitForSignals() {
   }
 }
 
-void OnCrash(int signal_number) {
+void OnCrash(int signal_number, siginfo_t* info, void*) {
+  // si_code 0 or below: sent by a process (kill, sigqueue, tgkill), not raised by a fault.
+  if (info && info->si_code <= 0 && info->si_pid != getpid() &&
+      sigismember(&taken_signals, kForwardedCrash) == 1) {
+    sigval value{};
+    value.sival_int = signal_number;
+    if (sigqueue(getpid(), kForwardedCrash, value) == 0) return;
+  }
   RestoreTerminal();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
@@ -105,9 +134,10 @@ void HandleSignals() {
   // Past a file size limit (ulimit -f) a write then fails, and the run stops with its error.
   signal(SIGXFSZ, SIG_IGN);
   std::thread(WaitForSignals).detach();
+  taken_signals = HandledSet();
   struct sigaction crash {};
-  crash.sa_handler = OnCrash;
-  crash.sa_flags = SA_RESETHAND;
+  crash.sa_sigaction = OnCrash;
+  crash.sa_flags = SA_SIGINFO;  // a fault inside the handler meets the default action: blocked
   for (int s : kCrashSignals) sigaction(s, &crash, nullptr);
 }
 

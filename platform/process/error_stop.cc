@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -17,6 +19,7 @@ namespace {
 constexpr std::size_t kMostCleanups = 8;
 std::array<std::atomic<StopCleanup>, kMostCleanups> cleanups{};
 std::atomic<bool> stopping{false};
+std::atomic<std::thread::id> stopper{};
 
 void WriteToStandardError(std::string_view text) {
   WriteAll(StandardError(), Cp866ToUtf8(text) + "\n");
@@ -43,6 +46,8 @@ std::string_view Advice(int code) {
       return "Запись не удалась: освободите место на диске и запустите снова."_cp866;
     case kInvalidNumber:
       return "Введите одно число с точкой, например 3.6 или 1200."_cp866;
+    case kHeapOverflow:
+      return "Не хватает памяти: закройте другие программы и запустите снова."_cp866;
     case kRealOverflow:
       return "Число слишком велико: допустимо до 1.7E+38."_cp866;
     default:
@@ -70,9 +75,57 @@ void SetStopConsole(StopConsole console) {
   stop_restore.store(console.restore);
 }
 
+namespace {
+
+// Claims the stop for this thread. When another thread's stop is under way (a signal and the
+// end of the input together), this one waits for it to end the process, with the terminal put
+// back; a failure inside this thread's own stop (the console itself broken) ends at once.
+void ClaimStop(int code) {
+  if (!stopping.exchange(true)) {
+    stopper.store(std::this_thread::get_id());
+    return;
+  }
+  if (stopper.load() == std::this_thread::get_id()) std::_Exit(code);
+  WaitForStop();
+}
+
+}  // namespace
+
+namespace {
+
+// Memory set aside at start and given back when memory runs out, so that the stop itself can
+// still make its line.
+char* memory_reserve = nullptr;
+
+void OnOutOfMemory() {
+  delete[] memory_reserve;
+  memory_reserve = nullptr;
+  ErrorStop(kHeapOverflow, "memory");
+}
+
+[[noreturn]] void OnUncaughtException() {
+  std::string what = "an exception";
+  try {
+    if (const std::exception_ptr caught = std::current_exception()) std::rethrow_exception(caught);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  delete[] memory_reserve;
+  memory_reserve = nullptr;
+  ErrorStop(kHeapOverflow, "memory (" + what + ")");
+}
+
+}  // namespace
+
+void StopOnOutOfMemory() {
+  if (!memory_reserve) memory_reserve = new char[64 * 1024];
+  std::set_new_handler(OnOutOfMemory);
+  std::set_terminate(OnUncaughtException);
+}
+
 void ErrorStop(int code, std::string_view place) {
-  // A failure while stopping (the console itself broken) must not recurse.
-  if (stopping.exchange(true)) std::_Exit(code);
+  ClaimStop(code);
   RunCleanups(StopCause::kError);
   std::string line = "Runtime error " + std::to_string(code) + " at ";
   line.append(place);
@@ -85,7 +138,7 @@ void ErrorStop(int code, std::string_view place) {
 }
 
 void EndBySignal(int) {
-  if (stopping.exchange(true)) WaitForStop();  // the main flow is already stopping
+  ClaimStop(128);  // a stop of the main flow under way: it finishes the job
   RunCleanups(StopCause::kSignal);
   stop_restore.load()();
 }

@@ -14,6 +14,7 @@ inline constexpr int kFolderInUse = 75;  // another run holds the folder (sysexi
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskWriteError = 101;
 inline constexpr int kInvalidNumber = 106;
+inline constexpr int kHeapOverflow = 203;  // out of memory
 inline constexpr int kRealOverflow = 205;
 
 // How the run is ending: an error stop on the main flow, or a signal taken on a thread of its
@@ -38,10 +39,19 @@ void SetStopConsole(StopConsole console);
 // process with CODE as its status. Files written so far stay as they are.
 [[noreturn]] void ErrorStop(int code, std::string_view place);
 
+// Makes running out of memory, and any exception the C++ library would let leave main (a thread
+// that cannot be made under ulimit -v), an error stop 203 with its line and cleanups.
+void StopOnOutOfMemory();
+
 // For a signal that ends the run: the same cleanups and console restore as an error stop,
-// without a line; the caller then dies of the signal. Does nothing when a stop is already under
-// way.
+// without a line; the caller then dies of the signal. When a stop is already under way on
+// another thread, waits for it to end the process.
 void EndBySignal(int signal_number);
+
+// The terminal has gone (the screen's input ended, which no key makes it do): ends the run as the
+// hang-up signal does (129), unless the program was started with that signal ignored (nohup);
+// then it returns and the caller meets the end of the input.
+void EndIfHungUp();
 
 // Claims the end of the process for the normal end: false when a stop is already under way, which
 // then ends the process itself.

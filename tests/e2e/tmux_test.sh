@@ -158,8 +158,10 @@ finished "Ctrl-C run"
 cmp -s "$work/run/before" "$work/run/after" || fail "Ctrl-C run: stty -g changed"
 
 # --- Signals whose default ends a process, in the middle of the dialogue: the terminal is put
-# back and the banner stops. SIGUSR1, SIGUSR2 and SIGALRM come to a run started from dash.
-for signal in TERM:143:bash HUP:129:bash USR1:138:dash USR2:140:dash ALRM:142:dash; do
+# back and the banner stops. SIGUSR1, SIGUSR2 and SIGALRM come to a run started from dash. A
+# crash signal sent by another process ends the run like the others, through the same stop.
+for signal in TERM:143:bash HUP:129:bash USR1:138:dash USR2:140:dash ALRM:142:dash SEGV:139:bash \
+  ABRT:134:dash; do
   name="SIG${signal%%:*}" want="${signal#*:}" want="${want%:*}"
   WRAPPER_SHELL="${signal##*:}" start
   keys i
