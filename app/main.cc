@@ -40,7 +40,7 @@ constexpr std::string_view kUsageTail =
     "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 205 - ошибка (см. man ekonomik);\n"
     "64 - неверные аргументы; 75 - папку занимает другой запуск ekonomik.\n";
 
-// The files named as the driver's output set names them.
+// The help text; the files it names are those of the driver's output set.
 std::string Usage() {
   const app::OutputSet& set = app::kOutputSet;
   std::string pictures;

@@ -26,7 +26,8 @@ inline constexpr std::array<Chart, 4> kCharts = {{
      "Полная себестоимость"_cp866},
     {&calc::Indicators::GrossProfit, "Валовая прибыль"_cp866, false, "pv.bmp",
      "Валовая прибыль"_cp866},
-    // The picture's title has kept its typo; the page's caption never had it.
+    // The picture's title keeps the misspelling the pictures have always had; the page's caption
+    // is spelt right.
     {&calc::Indicators::Revenue, "Выручка от раелизации"_cp866, false, "vr.bmp",
      "Выручка от реализации"_cp866},
     {&calc::Indicators::Profitability, "Рентабельность производства"_cp866, true, "rp.bmp",
