@@ -6,7 +6,8 @@
 # pictures as they are), checked against the sums on every run, so that a difference is told as
 # the first differing line of the page or the first differing pixel of a picture.
 # With --print instead of a check, prints the rows for the cases of golden_cases.tsv; with --keep,
-# writes golden/ from this build, refusing unless every output matches its sum.
+# writes golden/ from this build, refusing unless every output matches its sum. A new case: its
+# figures in golden_cases.tsv, its --print row into golden.tsv, then --keep.
 # Usage: golden_test.sh PROGRAM BUILD [--print | --keep]
 set -u
 . "$(dirname "$0")/common.sh" "$(realpath "$1")" "$(realpath "$2")"
