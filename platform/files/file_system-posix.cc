@@ -13,7 +13,7 @@
 #include "platform/process/handle-posix.h"
 #include "platform/process/streams.h"
 
-namespace platform::os {
+namespace platform {
 namespace {
 
 int CommonCode(int error) {
@@ -37,9 +37,30 @@ int WriteCode(int error) {
   return error == EACCES || error == EPERM ? kAccessDenied : kDiskWriteError;
 }
 
+class PosixFileSystem final : public FileSystem {
+ public:
+  Handle OpenToRead(const std::string& path, int& code, bool& not_regular) override;
+  Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) override;
+  int Write(Handle file, std::string_view bytes) override;
+  long Read(Handle file, char* into, std::size_t size, int& code) override;
+  int Rewind(Handle file) override;
+  int Sync(Handle file) override;
+  int Close(Handle file) override;
+  Kind KindOf(const std::string& path, int& code) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int Delete(const std::string& path) override;
+  int DeleteIfStill(Handle file, const std::string& path) override;
+  int SyncFolder(const std::string& folder) override;
+  int MakeFolder(const std::string& path) override;
+  int HoldFolder(const std::string& path) override;
+  int ProcessId() override;
+  int UseAsStandardInput(const std::string& path) override;
+  std::string HomeFolder() override;
+};
+
 }  // namespace
 
-Handle OpenToRead(const std::string& path, int& code, bool& not_regular) {
+Handle PosixFileSystem::OpenToRead(const std::string& path, int& code, bool& not_regular) {
   not_regular = false;
   int fd;
   // Non-blocking, so that a FIFO planted at the name is refused at once instead of waited on.
@@ -60,7 +81,7 @@ Handle OpenToRead(const std::string& path, int& code, bool& not_regular) {
   return fd;
 }
 
-Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) {
+Handle PosixFileSystem::CreateNew(const std::string& path, bool readable, int& code, bool& exists) {
   int fd;
   // Mode 0666 less the umask, like any file the user makes.
   do
@@ -72,28 +93,30 @@ Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists
   return fd < 0 ? kNoHandle : fd;
 }
 
-int Write(Handle file, std::string_view bytes) {
+int PosixFileSystem::Write(Handle file, std::string_view bytes) {
   const int error = WriteAllOrError(file, bytes);
   return error == 0 ? 0 : WriteCode(error);
 }
 
-long Read(Handle file, char* into, std::size_t size, int& code) {
+long PosixFileSystem::Read(Handle file, char* into, std::size_t size, int& code) {
   int error = 0;
   const long n = ReadOrError(file, into, size, error);
   code = n < 0 ? (error == EIO ? kDiskWriteError : kAccessDenied) : 0;
   return n;
 }
 
-int Rewind(Handle file) { return lseek(Fd(file), 0, SEEK_SET) == 0 ? 0 : kAccessDenied; }
+int PosixFileSystem::Rewind(Handle file) {
+  return lseek(Fd(file), 0, SEEK_SET) == 0 ? 0 : kAccessDenied;
+}
 
-int Sync(Handle file) { return fsync(Fd(file)) == 0 ? 0 : WriteCode(errno); }
+int PosixFileSystem::Sync(Handle file) { return fsync(Fd(file)) == 0 ? 0 : WriteCode(errno); }
 
-int Close(Handle file) {
+int PosixFileSystem::Close(Handle file) {
   // A full disk may only show when the file is closed (on network and some other file systems).
   return close(Fd(file)) != 0 && errno != EINTR ? WriteCode(errno) : 0;
 }
 
-Kind KindOf(const std::string& path, int& code) {
+FileSystem::Kind PosixFileSystem::KindOf(const std::string& path, int& code) {
   struct stat info {};
   code = 0;
   if (lstat(path.c_str(), &info) != 0) {
@@ -106,16 +129,16 @@ Kind KindOf(const std::string& path, int& code) {
 }
 
 // rename alone replaces atomically on POSIX: no unlink before it.
-int Replace(const std::string& from, const std::string& to) {
+int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : CommonCode(errno);
 }
 
-int Delete(const std::string& path) {
+int PosixFileSystem::Delete(const std::string& path) {
   if (unlink(path.c_str()) == 0) return 0;
   return errno == ENOENT ? kFileNotFound : CommonCode(errno);
 }
 
-int DeleteIfStill(Handle file, const std::string& path) {
+int PosixFileSystem::DeleteIfStill(Handle file, const std::string& path) {
   struct stat ours {};
   struct stat named {};
   const bool same = fstat(Fd(file), &ours) == 0 && lstat(path.c_str(), &named) == 0 &&
@@ -123,7 +146,7 @@ int DeleteIfStill(Handle file, const std::string& path) {
   return same ? Delete(path) : 0;
 }
 
-int SyncFolder(const std::string& folder) {
+int PosixFileSystem::SyncFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return CommonCode(errno);
   // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
@@ -133,7 +156,7 @@ int SyncFolder(const std::string& folder) {
   return synced ? 0 : WriteCode(error);
 }
 
-int MakeFolder(const std::string& path) {
+int PosixFileSystem::MakeFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return 0;
   const int error = errno;
   struct stat info {};
@@ -141,7 +164,7 @@ int MakeFolder(const std::string& path) {
   return error == EEXIST ? kPathNotFound : CommonCode(error);
 }
 
-int HoldFolder(const std::string& path) {
+int PosixFileSystem::HoldFolder(const std::string& path) {
   struct Held {
     dev_t device;
     ino_t inode;
@@ -166,9 +189,9 @@ int HoldFolder(const std::string& path) {
   return 0;
 }
 
-int ProcessId() { return static_cast<int>(getpid()); }
+int PosixFileSystem::ProcessId() { return static_cast<int>(getpid()); }
 
-int UseAsStandardInput(const std::string& path) {
+int PosixFileSystem::UseAsStandardInput(const std::string& path) {
   int fd;
   do fd = open(path.c_str(), O_RDONLY);
   while (fd < 0 && errno == EINTR);
@@ -178,10 +201,15 @@ int UseAsStandardInput(const std::string& path) {
   return result;
 }
 
-std::string HomeFolder() {
+std::string PosixFileSystem::HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
   return "";
 }
 
-}  // namespace platform::os
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/process/streams.h"
 #include "platform/text/utf16-win32.h"
 
-namespace platform::os {
+namespace platform {
 namespace {
 
 Handle Ours(HANDLE h) { return h == INVALID_HANDLE_VALUE ? kNoHandle : FromWin(h); }
@@ -35,9 +35,30 @@ int CreateCode(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeOf(error);
 }
 
+class Win32FileSystem final : public FileSystem {
+ public:
+  Handle OpenToRead(const std::string& path, int& code, bool& not_regular) override;
+  Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) override;
+  int Write(Handle file, std::string_view bytes) override;
+  long Read(Handle file, char* into, std::size_t size, int& code) override;
+  int Rewind(Handle file) override;
+  int Sync(Handle file) override;
+  int Close(Handle file) override;
+  Kind KindOf(const std::string& path, int& code) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int Delete(const std::string& path) override;
+  int DeleteIfStill(Handle file, const std::string& path) override;
+  int SyncFolder(const std::string& folder) override;
+  int MakeFolder(const std::string& path) override;
+  int HoldFolder(const std::string& path) override;
+  int ProcessId() override;
+  int UseAsStandardInput(const std::string& path) override;
+  std::string HomeFolder() override;
+};
+
 }  // namespace
 
-Handle OpenToRead(const std::string& path, int& code, bool& not_regular) {
+Handle Win32FileSystem::OpenToRead(const std::string& path, int& code, bool& not_regular) {
   not_regular = false;
   const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -60,7 +81,7 @@ Handle OpenToRead(const std::string& path, int& code, bool& not_regular) {
   return Ours(h);
 }
 
-Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) {
+Handle Win32FileSystem::CreateNew(const std::string& path, bool readable, int& code, bool& exists) {
   // CREATE_NEW never opens what is there, links included.
   const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE | (readable ? GENERIC_READ : 0),
                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -71,28 +92,28 @@ Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists
   return Ours(h);
 }
 
-int Write(Handle file, std::string_view bytes) {
+int Win32FileSystem::Write(Handle file, std::string_view bytes) {
   const int error = WriteAllOrError(file, bytes);
   if (error == 0) return 0;
   return error == ERROR_ACCESS_DENIED ? kAccessDenied : kDiskWriteError;
 }
 
-long Read(Handle file, char* into, std::size_t size, int& code) {
+long Win32FileSystem::Read(Handle file, char* into, std::size_t size, int& code) {
   int error = 0;
   const long n = ReadOrError(file, into, size, error);
   code = n < 0 ? kAccessDenied : 0;
   return n;
 }
 
-int Rewind(Handle file) {
+int Win32FileSystem::Rewind(Handle file) {
   return SetFilePointer(Win(file), 0, nullptr, FILE_BEGIN) == 0 ? 0 : kAccessDenied;
 }
 
-int Sync(Handle file) { return FlushFileBuffers(Win(file)) ? 0 : kDiskWriteError; }
+int Win32FileSystem::Sync(Handle file) { return FlushFileBuffers(Win(file)) ? 0 : kDiskWriteError; }
 
-int Close(Handle file) { return CloseHandle(Win(file)) ? 0 : kDiskWriteError; }
+int Win32FileSystem::Close(Handle file) { return CloseHandle(Win(file)) ? 0 : kDiskWriteError; }
 
-Kind KindOf(const std::string& path, int& code) {
+FileSystem::Kind Win32FileSystem::KindOf(const std::string& path, int& code) {
   code = 0;
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -105,18 +126,18 @@ Kind KindOf(const std::string& path, int& code) {
   return attributes & FILE_ATTRIBUTE_DIRECTORY ? Kind::kOther : Kind::kRegular;
 }
 
-int Replace(const std::string& from, const std::string& to) {
+int Win32FileSystem::Replace(const std::string& from, const std::string& to) {
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
              : CodeOf(GetLastError());
 }
 
-int Delete(const std::string& path) {
+int Win32FileSystem::Delete(const std::string& path) {
   return DeleteFileW(Wide(path).c_str()) ? 0 : CodeOf(GetLastError());
 }
 
-int DeleteIfStill(Handle file, const std::string& path) {
+int Win32FileSystem::DeleteIfStill(Handle file, const std::string& path) {
   const HANDLE named = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -131,9 +152,9 @@ int DeleteIfStill(Handle file, const std::string& path) {
   return same ? Delete(path) : 0;
 }
 
-int SyncFolder(const std::string&) { return 0; }  // MOVEFILE_WRITE_THROUGH did it
+int Win32FileSystem::SyncFolder(const std::string&) { return 0; }  // MOVEFILE_WRITE_THROUGH did it
 
-int MakeFolder(const std::string& path) {
+int Win32FileSystem::MakeFolder(const std::string& path) {
   if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return 0;
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) {
@@ -145,7 +166,7 @@ int MakeFolder(const std::string& path) {
   return CreateCode(error);
 }
 
-int HoldFolder(const std::string& path) {
+int Win32FileSystem::HoldFolder(const std::string& path) {
   // A folder cannot be locked itself: a lock file in it, held open and locked until the end.
   static std::vector<std::wstring> held;
   wchar_t full[32768];
@@ -167,19 +188,24 @@ int HoldFolder(const std::string& path) {
   return 0;
 }
 
-int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+int Win32FileSystem::ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
-int UseAsStandardInput(const std::string& path) {
+int Win32FileSystem::UseAsStandardInput(const std::string& path) {
   const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return CodeOf(GetLastError());
   return SetStdHandle(STD_INPUT_HANDLE, h) ? 0 : kAccessDenied;
 }
 
-std::string HomeFolder() {
+std::string Win32FileSystem::HomeFolder() {
   wchar_t profile[32768];
   const DWORD n = GetEnvironmentVariableW(L"USERPROFILE", profile, 32768);
   return n == 0 || n >= 32768 ? "" : Utf16ToUtf8(profile);
 }
 
-}  // namespace platform::os
+FileSystem& SystemFileSystem() {
+  static Win32FileSystem files;
+  return files;
+}
+
+}  // namespace platform

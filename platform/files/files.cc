@@ -1,27 +1,35 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/text/codepage.h"
-#include "platform/process/error_stop.h"
 #include "platform/files/file_system.h"
+#include "platform/files/output_set.h"
+#include "platform/process/error_stop.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kWriteBufferSize = 16384;
 
+std::atomic<FileSystem*> current_file_system{nullptr};
+
+FileSystem& Os() { return CurrentFileSystem(); }
+
+// The one way a failure of the file layer ends the run.
+[[noreturn]] void Stop(const Result& failure) { ErrorStop(failure.code, failure.place); }
+
+void StopOn(const Result& result) {
+  if (Failed(result)) Stop(result);
+}
+
 [[noreturn]] void FailOn(int code, std::string_view what, std::string_view name,
                          std::string_view why = {}) {
-  // The place is console text, held in cp866 like every text; the name is the OS's UTF-8.
-  std::string place(what);
-  place += " \"" + Utf8ToCp866(name) + "\"";
-  if (!why.empty()) place += " (" + std::string(why) + ")";
-  ErrorStop(code, place);
+  Stop(FailureOf(code, what, name, why));
 }
 
 [[noreturn]] void Fail(int code, std::string_view what, const File& file) {
@@ -32,11 +40,11 @@ constexpr std::string_view kNotRegular = "not a regular file";
 
 // What the run has made and not yet put in place, and the scratch file whose text a stop sends.
 // The signal thread's stop takes the same lock, so a stop never meets a half-made change; after
-// a stop has removed the files, the main flow makes no more and waits for the end.
+// a stop has cleaned up, the main flow makes no more and waits for the end.
 struct Registry {
   std::recursive_mutex mutex;
-  std::vector<std::string> temporary;  // outputs being written or waiting for the commit
-  std::vector<File> closed_outputs;    // their names, in the order closed
+  std::vector<OutputSet> sets;    // one a folder
+  std::string scratch_temporary;  // the scratch file between its making and its naming
   File* scratch = nullptr;
   bool stopped = false;
 };
@@ -50,17 +58,17 @@ void CleanUpFiles(StopCause cause) {
   Registry& files = Files();
   std::lock_guard lock(files.mutex);
   files.stopped = true;
-  for (const std::string& name : files.temporary) os::Delete(name);
-  files.temporary.clear();
+  for (OutputSet& set : files.sets) AbandonOutputSet(set);
+  if (!files.scratch_temporary.empty()) Os().Delete(files.scratch_temporary);
   // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
   // effort, without the error stop: the stop is already under way.
   if (cause == StopCause::kError && files.scratch && files.scratch->writing) {
-    os::Write(files.scratch->handle, files.scratch->buffer);
+    Os().Write(files.scratch->handle, files.scratch->buffer);
     files.scratch->buffer.clear();
   }
 }
 
-// Takes the registry's lock for a change, or never returns once a stop has removed the files.
+// Takes the registry's lock for a change, or never returns once a stop has cleaned up.
 std::unique_lock<std::recursive_mutex> LockRegistry() {
   static const bool cleanup_added = (AddStopCleanup(CleanUpFiles), true);
   (void)cleanup_added;
@@ -72,33 +80,16 @@ std::unique_lock<std::recursive_mutex> LockRegistry() {
   return lock;
 }
 
-std::string FolderOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// A new file beside name, made exclusively so that nothing at the temporary name is ever
-// followed or reused.
-Handle MakeTemporary(const std::string& name, bool readable, std::string& temp_name, int& code) {
-  static unsigned counter = 0;
-  const std::string stem =
-      FolderOf(name) + "/." + BaseOf(name) + "." + std::to_string(os::ProcessId());
-  for (;;) {
-    temp_name = stem + "." + std::to_string(counter++) + ".tmp";
-    bool exists = false;
-    const Handle handle = os::CreateNew(temp_name, readable, code, exists);
-    if (handle != kNoHandle || !exists) return handle;
-  }
+OutputSet& SetOf(const std::string& name) {
+  const std::string folder = FolderOf(name);
+  for (OutputSet& set : Files().sets)
+    if (set.folder == folder) return set;
+  Files().sets.push_back({folder, {}});
+  return Files().sets.back();
 }
 
 void Flush(File& file) {
-  if (const int code = os::Write(file.handle, file.buffer)) {
+  if (const int code = Os().Write(file.handle, file.buffer)) {
     // What was sent stays in the file; the rest is lost with the run.
     file.buffer.clear();
     Fail(code, "write", file);
@@ -110,7 +101,7 @@ bool FillReadBuffer(File& file) {
   if (file.at_end) return false;
   char chunk[16384];
   int code = 0;
-  const long n = os::Read(file.handle, chunk, sizeof chunk, code);
+  const long n = Os().Read(file.handle, chunk, sizeof chunk, code);
   if (n < 0) Fail(code, "read", file);
   if (n == 0) {
     file.at_end = true;
@@ -133,7 +124,7 @@ bool OpenIfPresent(File& file, std::string_view name) {
   file.name = name;
   int code = 0;
   bool not_regular = false;
-  file.handle = os::OpenToRead(file.name, code, not_regular);
+  file.handle = Os().OpenToRead(file.name, code, not_regular);
   if (file.handle != kNoHandle) return true;
   if (not_regular) FailOn(kAccessDenied, "open", file.name, kNotRegular);
   if (code == kFileNotFound) return false;
@@ -172,13 +163,7 @@ void ReadTextLine(File& file, std::string& line, std::size_t max_length) {
   if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
 }
 
-void CheckReplaceable(std::string_view name) {
-  const std::string path(name);
-  int code = 0;
-  const os::Kind kind = os::KindOf(path, code);
-  if (code != 0) FailOn(code, "create", path);
-  if (kind == os::Kind::kOther) FailOn(kAccessDenied, "create", path, kNotRegular);
-}
+void CheckReplaceable(std::string_view name) { StopOn(CheckReplaceableName(std::string(name))); }
 
 void CreateScratch(File& file, std::string_view name) {
   file = File{};
@@ -186,12 +171,10 @@ void CreateScratch(File& file, std::string_view name) {
   CheckReplaceable(file.name);
   auto lock = LockRegistry();
   std::string temp_name;
-  int code = 0;
-  file.handle = MakeTemporary(file.name, true, temp_name, code);
-  if (file.handle == kNoHandle) Fail(code, "create", file);
-  Files().temporary.push_back(temp_name);
-  if (const int replaced = os::Replace(temp_name, file.name)) Fail(replaced, "create", file);
-  Files().temporary.pop_back();
+  StopOn(MakeTemporary(file.name, true, file.handle, temp_name));
+  Files().scratch_temporary = temp_name;
+  if (const int replaced = Os().Replace(temp_name, file.name)) Fail(replaced, "create", file);
+  Files().scratch_temporary.clear();
   file.writing = true;
   Files().scratch = &file;
 }
@@ -199,7 +182,7 @@ void CreateScratch(File& file, std::string_view name) {
 void RewindForReading(File& file) {
   Flush(file);
   file.writing = false;
-  if (const int code = os::Rewind(file.handle)) Fail(code, "read", file);
+  if (const int code = Os().Rewind(file.handle)) Fail(code, "read", file);
   file.read_pos = 0;
   file.at_end = false;
 }
@@ -209,8 +192,8 @@ void DeleteScratch(File& file) {
     auto lock = LockRegistry();
     if (Files().scratch == &file) Files().scratch = nullptr;
   }
-  const int code = os::DeleteIfStill(file.handle, file.name);
-  os::Close(file.handle);
+  const int code = Os().DeleteIfStill(file.handle, file.name);
+  Os().Close(file.handle);
   file.handle = kNoHandle;
   if (code != 0) Fail(code, "delete", file);
 }
@@ -220,10 +203,7 @@ void CreateOutput(File& file, std::string_view name) {
   file.name = name;
   CheckReplaceable(file.name);
   auto lock = LockRegistry();
-  int code = 0;
-  file.handle = MakeTemporary(file.name, false, file.temp_name, code);
-  if (file.handle == kNoHandle) Fail(code, "create", file);
-  Files().temporary.push_back(file.temp_name);
+  StopOn(BeginOutput(SetOf(file.name), file.name, file.handle, file.temp_name));
   file.writing = true;
 }
 
@@ -240,50 +220,31 @@ void WriteTextLine(File& file, std::string_view text) {
 void CloseFile(File& file) {
   if (file.handle == kNoHandle) return;
   if (file.writing) Flush(file);
-  const bool output = !file.temp_name.empty();
-  // An output must be on the disk before it replaces the last good one.
-  if (output) {
-    if (const int code = os::Sync(file.handle)) Fail(code, "write", file);
-  }
   const Handle handle = file.handle;
   file.handle = kNoHandle;
-  if (const int code = os::Close(handle)) Fail(code, "close", file);
-  if (output) {
+  if (!file.temp_name.empty()) {
     auto lock = LockRegistry();
-    File closed;
-    closed.name = file.name;
-    closed.temp_name = file.temp_name;
-    Files().closed_outputs.push_back(std::move(closed));
+    StopOn(EndOutput(SetOf(file.name), file.temp_name, handle));
+    return;
   }
+  if (const int code = Os().Close(handle)) Fail(code, "close", file);
 }
 
 void CommitOutputs() {
   auto lock = LockRegistry();
-  Registry& files = Files();
-  // Every name is checked before the first is replaced, so a bad one changes nothing.
-  for (const File& output : files.closed_outputs) CheckReplaceable(output.name);
-  std::vector<std::string> folders;
-  for (const File& output : files.closed_outputs) {
-    if (const int code = os::Replace(output.temp_name, output.name)) Fail(code, "replace", output);
-    std::erase(files.temporary, output.temp_name);
-    const std::string folder = FolderOf(output.name);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-      folders.push_back(folder);
-  }
-  files.closed_outputs.clear();
-  for (const std::string& folder : folders) {
-    if (const int code = os::SyncFolder(folder)) FailOn(code, "sync folder", folder);
-  }
+  std::vector<OutputSet>& sets = Files().sets;
+  for (OutputSet& set : sets) StopOn(CommitOutputSet(set));
+  std::erase_if(sets, [](const OutputSet& set) { return set.outputs.empty(); });
 }
 
 void MakeFolder(std::string_view name) {
   const std::string path(name);
-  if (const int code = os::MakeFolder(path)) FailOn(code, "make folder", path);
+  if (const int code = Os().MakeFolder(path)) FailOn(code, "make folder", path);
 }
 
 void LockFolder(std::string_view name) {
   const std::string path(name);
-  const int code = os::HoldFolder(path);
+  const int code = Os().HoldFolder(path);
   if (code == kFolderInUse)
     FailOn(kFolderInUse, "lock folder", path, "another run of ekonomik is using it");
   if (code != 0) FailOn(code, "lock folder", path);
@@ -291,9 +252,16 @@ void LockFolder(std::string_view name) {
 
 void UseAsStandardInput(std::string_view name) {
   const std::string path(name);
-  if (const int code = os::UseAsStandardInput(path)) FailOn(code, "open", path);
+  if (const int code = Os().UseAsStandardInput(path)) FailOn(code, "open", path);
 }
 
-std::string HomeDirectory() { return os::HomeFolder(); }
+std::string HomeDirectory() { return Os().HomeFolder(); }
+
+FileSystem& CurrentFileSystem() {
+  FileSystem* files = current_file_system.load();
+  return files ? *files : SystemFileSystem();
+}
+
+void UseFileSystem(FileSystem* files) { current_file_system.store(files); }
 
 }  // namespace platform

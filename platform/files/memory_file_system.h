@@ -1,0 +1,101 @@
+// A file system in memory, in place of the system's for the tests (UseFileSystem): folders, files,
+// links and devices, every call recorded in a readable log, and a fault plan that fails one call
+// with a given code or ends the process at one call as a kill would, so that what the file layer
+// does after any failure and at the next start can be run on every platform.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_system.h"
+
+namespace platform {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // The process id the twin gives, in every temporary name.
+  static constexpr int kProcessId = 4242;
+  // What a call gets once the process has been killed: nothing is done any more.
+  static constexpr int kRefused = -1;
+
+  MemoryFileSystem();
+
+  // Setting up, neither counted nor recorded. Paths use "/"; a relative path is under the working
+  // folder, which is always there, as is "/".
+  void AddFolder(const std::string& path);
+  void AddFile(const std::string& path, std::string bytes);
+  void AddLink(const std::string& path, std::string target);
+  void AddDevice(const std::string& path);  // a FIFO or a device: neither a file nor a folder
+
+  // The names directly in a folder with what each holds: a file's bytes, "-> target" for a link,
+  // "<folder>" or "<device>".
+  std::map<std::string, std::string> Listing(const std::string& folder) const;
+
+  // The fault plan, by call number (1 is the first call counted since the start or the last
+  // Restart): that call fails with code and changes nothing; or, from that call on, every call
+  // is refused with kRefused and the state stays as the kill left it.
+  void FailCall(int number, int code);
+  void CrashAtCall(int number);
+  // The next start after a kill: the dead process's files are closed, the plan and the count of
+  // calls begin afresh.
+  void Restart();
+  int calls() const { return calls_; }
+  bool crashed() const { return crashed_; }
+  // One line a call: the call's number, its name and arguments, and " -> CODE" when it failed.
+  const std::vector<std::string>& log() const { return log_; }
+  std::string LogText() const;
+
+  Handle OpenToRead(const std::string& path, int& code, bool& not_regular) override;
+  Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) override;
+  int Write(Handle file, std::string_view bytes) override;
+  long Read(Handle file, char* into, std::size_t size, int& code) override;
+  int Rewind(Handle file) override;
+  int Sync(Handle file) override;
+  int Close(Handle file) override;
+  Kind KindOf(const std::string& path, int& code) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int Delete(const std::string& path) override;
+  int DeleteIfStill(Handle file, const std::string& path) override;
+  int SyncFolder(const std::string& folder) override;
+  int MakeFolder(const std::string& path) override;
+  int HoldFolder(const std::string& path) override;
+  int ProcessId() override { return kProcessId; }
+  int UseAsStandardInput(const std::string& path) override;
+  std::string HomeFolder() override { return "/home/user"; }
+
+ private:
+  enum class Type { kFile, kLink, kFolder, kDevice };
+  struct Node {
+    Type type = Type::kFile;
+    std::shared_ptr<std::string> bytes;  // a file's, shared with the handles open on it
+    std::string target;                  // a link's
+  };
+  struct Open {
+    std::shared_ptr<std::string> bytes;
+    std::string name;  // as opened, for the log
+    std::size_t position = 0;
+    bool readable = false;
+    bool writable = false;
+  };
+
+  // Counts and records a call: 0 to go on, or the code the plan gives it.
+  int Enter(std::string what);
+  // Records a failure on the call's line and returns its code.
+  int Outcome(int code);
+  const Node* Find(const std::string& path) const;
+  bool IsFolder(const std::string& path) const;
+  Open* OpenFile(Handle file);
+
+  std::map<std::string, Node> nodes_;  // by normalized path
+  std::map<Handle, Open> open_;
+  Handle next_handle_ = 100;
+  std::map<int, int> failures_;  // call number -> code
+  int crash_at_ = 0;
+  bool crashed_ = false;
+  int calls_ = 0;
+  std::vector<std::string> log_;
+};
+
+}  // namespace platform
