@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calc/indicator_set.h"
+#include "calc/rates.h"
 #include "platform/process/error_stop.h"
 
 namespace calc {
@@ -20,26 +21,26 @@ void Put(Real& target, Extended value, const char* formula) {
 
 void ComputeMaterials(int m) {
   auto& s = IndicatorSet;
-  Put(s.MaterialsGross[m], s.RawMaterials * 1.025_x, "(1.1)");
+  Put(s.MaterialsGross[m], s.RawMaterials * kSupplyCostFactor, "(1.1)");
   Put(s.MaterialsNet[m], s.MaterialsGross[m] * (1 - s.WasteShare[m]), "(1.2)");
-  Put(s.PurchasedCost, s.PurchasedGoods * 1.025_x, "(2.1)");
+  Put(s.PurchasedCost, s.PurchasedGoods * kSupplyCostFactor, "(2.1)");
 }
 
 void ComputeWages(int m) {
   auto& s = IndicatorSet;
-  Put(s.StandardBonus, s.BaseWages * 0.25_x, "(4.1)");
-  Put(s.WasteDeviation[m], 0.036_x - s.WasteShare[m], "(4.2)");
-  Put(s.BonusPenalty[m], s.WasteDeviation[m] * 10, "(4.3)");
+  Put(s.StandardBonus, s.BaseWages * kStandardBonusShare, "(4.1)");
+  Put(s.WasteDeviation[m], kWasteNorm - s.WasteShare[m], "(4.2)");
+  Put(s.BonusPenalty[m], s.WasteDeviation[m] * kBonusPenaltyScale, "(4.3)");
   if (s.BonusPenalty[m] < 0) {
-    Put(s.BonusPercent[m], s.BonusPenalty[m] * 3, "(4.4)");
+    Put(s.BonusPercent[m], s.BonusPenalty[m] * kBonusCutPerPenalty, "(4.4)");
   } else if (s.BonusPenalty[m] > 0) {
-    Put(s.BonusPercent[m], s.BonusPenalty[m] * 2, "(4.4)");
+    Put(s.BonusPercent[m], s.BonusPenalty[m] * kBonusRaisePerPenalty, "(4.4)");
   } else {
     Put(s.BonusPercent[m], 0, "(4.4)");
   }
   Put(s.BonusWages[m], s.StandardBonus * (s.BonusPercent[m] + 1), "(4.5)");
   Put(s.WageFund[m], s.BaseWages + s.BonusWages[m], "(4.6)");
-  Put(s.SocialCharges[m], s.WageFund[m] * 0.356_x, "(5.1)");
+  Put(s.SocialCharges[m], s.WageFund[m] * kSocialChargesRate, "(5.1)");
 }
 
 void ComputeDepreciation(int m) {
@@ -54,7 +55,7 @@ void ComputeDepreciation(int m) {
   }
   s.InnerIndex = 12;  // the counter stops on the last month it ran
   Put(s.AvgFixedAssets, s.FixedAssetsStart + s.AssetChange, "(7.1)");
-  Put(s.DepreciationYear, s.AvgFixedAssets * 0.12_x, "(7.2)");
+  Put(s.DepreciationYear, s.AvgFixedAssets * kDepreciationRate, "(7.2)");
   Put(s.DepreciationMonth[m], s.DepreciationYear / 12, "(7.3)");
 }
 
@@ -65,47 +66,56 @@ void ComputeCosts(int m) {
       s.MaterialsNet[m] + s.PurchasedCost + s.BaseWages + s.BonusWages[m] + s.SocialCharges[m] +
           s.PrepCosts + s.DepreciationMonth[m] + s.ShopOverhead[m],
       "(I)");
-  Put(s.GeneralOverheadBase[m], s.ShopCost[m] * 0.6_x, "(9.1)");
-  if (s.WasteShare[m] <= 0.036_x) {
+  Put(s.GeneralOverheadBase[m], s.ShopCost[m] * kGeneralOverheadRate, "(9.1)");
+  if (s.WasteShare[m] <= kWasteNorm) {
     Put(s.GeneralOverheadWaste[m], s.MaterialsGross[m] * s.WasteShare[m], "(9.3)");
   } else {
     Put(s.GeneralOverheadWaste[m],
-        (s.MaterialsGross[m] * 0.036_x) * ((s.WasteShare[m] - 0.036_x) * 10 + 1), "(9.4)");
+        (s.MaterialsGross[m] * kWasteNorm) *
+            ((s.WasteShare[m] - kWasteNorm) * kWasteOverheadExcessScale + 1),
+        "(9.4)");
   }
   Put(s.GeneralOverhead[m], s.GeneralOverheadBase[m] + s.GeneralOverheadWaste[m], "(9.5)");
-  Put(s.DefectLosses[m], s.MaterialsNet[m] * 0.04_x + s.PurchasedCost * 0.02_x, "DefectLosses");
+  Put(s.DefectLosses[m],
+      s.MaterialsNet[m] * kDefectMaterialsShare + s.PurchasedCost * kDefectPurchasedShare,
+      "DefectLosses");
   Put(s.ProductionCost[m], s.ShopCost[m] + s.GeneralOverhead[m] + s.DefectLosses[m], "(II)");
-  Put(s.NonProductionCost[m], s.ProductionCost[m] * 0.2_x, "(11.1)");
+  Put(s.NonProductionCost[m], s.ProductionCost[m] * kNonProductionRate, "(11.1)");
 }
 
 void ComputeCredit(int m) {
   auto& s = IndicatorSet;
-  Put(s.CreditAmount[m], s.MaterialsNet[m] * 0.1_x + s.PurchasedCost * 0.06_x + s.PrepCosts,
+  Put(s.CreditAmount[m],
+      s.MaterialsNet[m] * kCreditMaterialsShare + s.PurchasedCost * kCreditPurchasedShare +
+          s.PrepCosts,
       "(12.1)");
-  Put(s.CreditAmount[m], s.CreditAmount[m] + s.EquipmentIn[m] + s.EquipmentOut[m] * 0.15_x,
-      "(12.1)");
-  Put(s.CreditInterest[m], s.CreditAmount[m] * 0.22_x, "(12.2)");
+  Put(s.CreditAmount[m],
+      s.CreditAmount[m] + s.EquipmentIn[m] + s.EquipmentOut[m] * kCreditRetiredShare, "(12.1)");
+  Put(s.CreditInterest[m], s.CreditAmount[m] * kCreditInterestRate, "(12.2)");
   Put(s.FullCost[m], s.ProductionCost[m] + s.NonProductionCost[m] + s.CreditInterest[m], "(III)");
-  Put(s.Vat[m], s.FullCost[m] * 0.2_x, "(13.1)");
+  Put(s.Vat[m], s.FullCost[m] * kVatRate, "(13.1)");
 }
 
 void ComputeProfit(int m) {
   auto& s = IndicatorSet;
   Put(s.FundI[m], s.PrepCosts, "(14.1)");
-  Put(s.FundI[m], s.FundI[m] + s.EquipmentIn[m] + s.EquipmentOut[m] * 0.2_x, "(14.1)");
-  Put(s.NetProfit[m], (s.FundI[m] * 10) / 6, "(14.2)");
-  Put(s.FundR[m], s.NetProfit[m] * 0.3_x, "(14.3)");
-  Put(s.FundD[m], s.NetProfit[m] * 0.08_x, "(14.4)");
-  Put(s.OtherPayouts[m], s.NetProfit[m] * 0.02_x, "(14.5)");
-  Put(s.GrossProfit[m], s.NetProfit[m] * 1.315_x, "(IV)");
+  Put(s.FundI[m], s.FundI[m] + s.EquipmentIn[m] + s.EquipmentOut[m] * kRetiredEquipmentShare,
+      "(14.1)");
+  // FundI x 100 is exact (a Real has 40 bits), so this rounds once, to the bits of FundI x 10 / 6.
+  Put(s.NetProfit[m], (s.FundI[m] * 100) / kFundIPercent, "(14.2)");
+  Put(s.FundR[m], s.NetProfit[m] * kFundRShare, "(14.3)");
+  Put(s.FundD[m], s.NetProfit[m] * kFundDShare, "(14.4)");
+  Put(s.OtherPayouts[m], s.NetProfit[m] * kOtherPayoutsShare, "(14.5)");
+  Put(s.GrossProfit[m], s.NetProfit[m] * kGrossProfitFactor, "(IV)");
   Put(s.Revenue[m], s.FullCost[m] + s.Vat[m] + s.GrossProfit[m], "(V)");
 }
 
 void ComputeProfitability(int m) {
   auto& s = IndicatorSet;
-  Put(s.AssetChange, s.EquipmentIn[m] + s.EquipmentOut[m] * 0.2_x, "(VI)");
+  Put(s.AssetChange, s.EquipmentIn[m] + s.EquipmentOut[m] * kRetiredEquipmentShare, "(VI)");
   const Extended divisor = s.AssetChange + s.FixedAssetsStart + s.MaterialsNet[m] +
-                           s.PurchasedCost + s.GeneralOverhead[m] + s.ProductionCost[m] * 0.06_x;
+                           s.PurchasedCost + s.GeneralOverhead[m] +
+                           s.ProductionCost[m] * kProfitabilityProductionShare;
   // A zero divisor (every figure 0, or terms that cancel) has no quotient: the month shows 0.
   Put(s.Profitability[m], divisor == 0 ? Extended(0) : s.GrossProfit[m] / divisor, "(VI)");
 }

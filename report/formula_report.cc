@@ -1,12 +1,15 @@
 #include "report/formula_report.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
-#include "platform/text/codepage.h"
-#include "platform/process/error_stop.h"
+#include "calc/rates.h"
 #include "platform/files/files.h"
+#include "platform/text/codepage.h"
 #include "report/number_text.h"
 
 namespace report {
@@ -22,19 +25,71 @@ std::string I(std::int32_t value) { return IntegerText(value, 0); }
 
 const std::string kTab = "\t";
 
-// Builds one report line from its items and writes it with its line end.
-class Line {
- public:
-  explicit Line(platform::File& file) : file_(file) {}
-  Line& operator<<(std::string_view item) {
-    text_.append(item);
-    return *this;
-  }
-  ~Line() { platform::WriteTextLine(file_, text_); }
+// The page has always shown the share of retired equipment in (14.1) and (VI) as 0.02, a tenth of
+// the share the calculation takes, and keeps showing it so: a printed term, not a rate.
+constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 
- private:
-  platform::File& file_;
-  std::string text_;
+std::string Join(std::initializer_list<std::string_view> items) {
+  std::string text;
+  for (std::string_view item : items) text.append(item);
+  return text;
+}
+
+void WriteLine(platform::File& file, std::initializer_list<std::string_view> items) {
+  platform::WriteTextLine(file, Join(items));
+}
+
+// The significant digits d0 d1 d2 ... of a positive value, without trailing zeros, and the power
+// of ten of d0.
+struct Decimal {
+  std::string digits;
+  int exponent;
+};
+
+Decimal ShortestDecimal(calc::Extended magnitude) {
+  constexpr int kMostDigits = 19;
+  for (int count = 1;; ++count) {
+    const calc::DecimalDigits d = calc::SignificantDigits(magnitude, count);
+    std::string digits(d.digit, static_cast<std::size_t>(count));
+    const std::string text = digits + "e" + std::to_string(d.exponent - count + 1);
+    if (count == kMostDigits || calc::SameBits(calc::ParseDecimal(text), magnitude)) {
+      while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+      return {digits, d.exponent};
+    }
+  }
+}
+
+std::string CommaText(const Decimal& d) {
+  const int length = static_cast<int>(d.digits.size());
+  if (d.exponent < 0)
+    return "0," + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+  if (d.exponent + 1 >= length)
+    return d.digits + std::string(static_cast<std::size_t>(d.exponent + 1 - length), '0');
+  const auto whole = static_cast<std::size_t>(d.exponent + 1);
+  return d.digits.substr(0, whole) + "," + d.digits.substr(whole);
+}
+
+// The rate's text with the power of ten shifted by shift.
+std::string ShiftedRateText(calc::Extended rate, int shift) {
+  if (rate.IsZero()) return "0";
+  Decimal d = ShortestDecimal(calc::Abs(rate));
+  d.exponent += shift;
+  return (rate.negative() ? "-" : "") + CommaText(d);
+}
+
+// The rates the report's texts show, made once a report.
+struct RateTexts {
+  std::string social_charges = PercentText(calc::kSocialChargesRate);
+  std::string waste_norm = RateText(calc::kWasteNorm);
+  std::string credit_purchased = RateText(calc::kCreditPurchasedShare);
+  std::string credit_retired = RateText(calc::kCreditRetiredShare);
+  std::string credit_interest = PercentText(calc::kCreditInterestRate);
+  std::string vat = PercentText(calc::kVatRate);
+  std::string printed_retired = RateText(kPrintedRetiredShare);
+  std::string fund_r = RateText(calc::kFundRShare);
+  std::string fund_d = RateText(calc::kFundDShare);
+  std::string other_payouts = RateText(calc::kOtherPayoutsShare);
+  std::string gross_profit = RateText(calc::kGrossProfitFactor);
 };
 
 void StoreWorkingValue(calc::Extended value) {
@@ -55,132 +110,157 @@ void SumEquipment(const calc::MonthlySeries& series, bool commissioned) {
 
 int BonusMultiplier(int m) {
   const calc::Extended penalty = IndicatorSet.BonusPenalty[m];
-  return penalty > 0 ? 2 : penalty < 0 ? 3 : 0;
+  return penalty > 0 ? calc::kBonusRaisePerPenalty : penalty < 0 ? calc::kBonusCutPerPenalty : 0;
 }
 
-void WriteMaterialsAndWages(platform::File& f, int m) {
+void WriteMaterialsAndWages(platform::File& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
-  Line(f) << "Расчет за "_cp866 << s.MonthNames[static_cast<std::size_t>(m)] << ".";
-  Line(f) << "Сс.м`="_cp866 << N(s.RawMaterials) << "*(1+" << N(0.025_x)
-          << ")=" << N(s.MaterialsGross[m]) << kTab << "(1.1)";
-  Line(f) << "Сс.м="_cp866 << N(s.MaterialsGross[m]) << "*(1-" << N(s.WasteShare[m])
-          << ")=" << N(s.MaterialsNet[m]) << kTab << "(1.2)";
-  Line(f) << "Спок="_cp866 << N(s.PurchasedGoods) << "*(1+" << N(0.025_x)
-          << ")=" << N(s.PurchasedCost) << kTab << "(2.1)";
-  Line(f) << "Зпосн="_cp866 << N(s.BaseWages);
-  Line(f) << "Пр.н.="_cp866 << N(s.BaseWages) << "*" << N(0.25_x) << "=" << N(s.StandardBonus)
-          << kTab << "(4.1)";
-  Line(f) << "+-%=|" << N(3.6_x) << "-" << N(s.WasteShare[m] * 100)
-          << "|=" << N(calc::Abs(s.WasteDeviation[m] * 100)) << "%" << kTab << "(4.2)";
-  Line(f) << "П/П="_cp866 << N(calc::Abs(s.WasteDeviation[m] * 100)) << "*" << I(10) << "="
-          << N(calc::Abs(s.BonusPenalty[m] * 100)) << kTab << "(4.3)";
-  Line(f) << "%пр="_cp866 << N(calc::Abs(s.BonusPenalty[m])) << "*" << I(BonusMultiplier(m)) << "="
-          << N(calc::Abs(s.BonusPercent[m] * 100)) << "%" << kTab << "(4.4)";
-  Line(f) << "ЗПпр="_cp866 << N(s.StandardBonus) << "*(1+" << N(s.BonusPercent[m])
-          << ")=" << N(s.BonusWages[m]) << kTab << "(4.5)";
-  Line(f) << "ФЗП="_cp866 << N(s.BaseWages) << "+" << N(s.BonusWages[m]) << "=" << N(s.WageFund[m])
-          << kTab << "(4.6)";
-  Line(f) << "Осс="_cp866 << N(s.WageFund[m]) << "*35,6%=" << N(s.SocialCharges[m]) << kTab
-          << "(5.1)";
-  Line(f) << "Рп.о.пр="_cp866 << N(s.PrepCosts);
+  const std::string surcharge = N(calc::kSupplyCostFactor - 1);
+  WriteLine(f, {"Расчет за "_cp866, s.MonthNames[static_cast<std::size_t>(m)], "."});
+  WriteLine(f, {"Сс.м`="_cp866, N(s.RawMaterials), "*(1+", surcharge, ")=", N(s.MaterialsGross[m]),
+                kTab, "(1.1)"});
+  WriteLine(f, {"Сс.м="_cp866, N(s.MaterialsGross[m]), "*(1-", N(s.WasteShare[m]),
+                ")=", N(s.MaterialsNet[m]), kTab, "(1.2)"});
+  WriteLine(f, {"Спок="_cp866, N(s.PurchasedGoods), "*(1+", surcharge, ")=", N(s.PurchasedCost),
+                kTab, "(2.1)"});
+  WriteLine(f, {"Зпосн="_cp866, N(s.BaseWages)});
+  WriteLine(f, {"Пр.н.="_cp866, N(s.BaseWages), "*", N(calc::kStandardBonusShare), "=",
+                N(s.StandardBonus), kTab, "(4.1)"});
+  WriteLine(f, {"+-%=|", N(calc::kWasteNorm * 100), "-", N(s.WasteShare[m] * 100),
+                "|=", N(calc::Abs(s.WasteDeviation[m] * 100)), "%", kTab, "(4.2)"});
+  WriteLine(
+      f, {"П/П="_cp866, N(calc::Abs(s.WasteDeviation[m] * 100)), "*", I(calc::kBonusPenaltyScale),
+          "=", N(calc::Abs(s.BonusPenalty[m] * 100)), kTab, "(4.3)"});
+  WriteLine(f, {"%пр="_cp866, N(calc::Abs(s.BonusPenalty[m])), "*", I(BonusMultiplier(m)), "=",
+                N(calc::Abs(s.BonusPercent[m] * 100)), "%", kTab, "(4.4)"});
+  WriteLine(f, {"ЗПпр="_cp866, N(s.StandardBonus), "*(1+", N(s.BonusPercent[m]),
+                ")=", N(s.BonusWages[m]), kTab, "(4.5)"});
+  WriteLine(f, {"ФЗП="_cp866, N(s.BaseWages), "+", N(s.BonusWages[m]), "=", N(s.WageFund[m]), kTab,
+                "(4.6)"});
+  WriteLine(f, {"Осс="_cp866, N(s.WageFund[m]), "*", rates.social_charges, "=",
+                N(s.SocialCharges[m]), kTab, "(5.1)"});
+  WriteLine(f, {"Рп.о.пр="_cp866, N(s.PrepCosts)});
 }
 
-void WriteAssetsAndCosts(platform::File& f, int m) {
+void WriteAssetsAndCosts(platform::File& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
-  {
-    // The line is written up to its "-" before the second sum takes the working value.
-    Line line(f);
-    SumEquipment(s.EquipmentIn, true);
-    line << "Фср.год="_cp866 << N(s.FixedAssetsStart) << "+" << N(s.AssetChange) << "-";
-    SumEquipment(s.EquipmentOut, false);
-    line << N(s.AssetChange) << "=" << N(s.AvgFixedAssets) << kTab << "(7.1)";
-  }
-  Line(f) << "Ао.год="_cp866 << N(s.AvgFixedAssets) << "*" << N(0.12_x) << "="
-          << N(s.DepreciationYear) << kTab << "(7.2)";
-  Line(f) << "Ао.мес="_cp866 << N(s.DepreciationYear) << "/12=" << N(s.DepreciationMonth[m]) << kTab
-          << "(7.3)";
-  Line(f) << "Рцех="_cp866 << N(s.WageFund[m]) << "*" << N(s.ShopOverheadRate) << "="
-          << N(s.ShopOverhead[m]) << kTab << "(8.1)";
-  Line(f) << "Сцех="_cp866 << N(s.MaterialsNet[m]) << "+" << N(s.PurchasedCost) << "+"
-          << N(s.BaseWages) << "+" << N(s.BonusWages[m]) << "+" << N(s.SocialCharges[m]) << "+"
-          << N(s.PrepCosts) << "+" << N(s.DepreciationMonth[m]) << "+" << N(s.ShopOverhead[m])
-          << "=" << N(s.ShopCost[m]) << kTab << "(I)";
-  Line(f) << "Ро.пр`="_cp866 << N(s.ShopCost[m]) << "*" << N(0.6_x) << "="
-          << N(s.GeneralOverheadBase[m]) << kTab << "(9.1)";
+  // The first sum is in the line, up to its "-", before the second takes the working value.
+  SumEquipment(s.EquipmentIn, true);
+  std::string assets = Join({"Фср.год="_cp866, N(s.FixedAssetsStart), "+", N(s.AssetChange), "-"});
+  SumEquipment(s.EquipmentOut, false);
+  assets += Join({N(s.AssetChange), "=", N(s.AvgFixedAssets), kTab, "(7.1)"});
+  platform::WriteTextLine(f, assets);
+  WriteLine(f, {"Ао.год="_cp866, N(s.AvgFixedAssets), "*", N(calc::kDepreciationRate), "=",
+                N(s.DepreciationYear), kTab, "(7.2)"});
+  WriteLine(f, {"Ао.мес="_cp866, N(s.DepreciationYear), "/12=", N(s.DepreciationMonth[m]), kTab,
+                "(7.3)"});
+  WriteLine(f, {"Рцех="_cp866, N(s.WageFund[m]), "*", N(s.ShopOverheadRate), "=",
+                N(s.ShopOverhead[m]), kTab, "(8.1)"});
+  WriteLine(f, {"Сцех="_cp866, N(s.MaterialsNet[m]),
+                "+",           N(s.PurchasedCost),
+                "+",           N(s.BaseWages),
+                "+",           N(s.BonusWages[m]),
+                "+",           N(s.SocialCharges[m]),
+                "+",           N(s.PrepCosts),
+                "+",           N(s.DepreciationMonth[m]),
+                "+",           N(s.ShopOverhead[m]),
+                "=",           N(s.ShopCost[m]),
+                kTab,          "(I)"});
+  WriteLine(f, {"Ро.пр`="_cp866, N(s.ShopCost[m]), "*", N(calc::kGeneralOverheadRate), "=",
+                N(s.GeneralOverheadBase[m]), kTab, "(9.1)"});
   // The printed factor is MaterialsNet, although the calculation multiplies MaterialsGross.
-  if (s.WasteShare[m] > 0.036_x) {
-    Line(f) << "Ро.пр``="_cp866 << N(s.MaterialsNet[m]) << "*0,036*(1+(" << N(s.WasteShare[m])
-            << "-0,036)*10)=" << N(s.GeneralOverheadWaste[m]) << kTab << "(9.4)";
+  if (s.WasteShare[m] > calc::kWasteNorm) {
+    WriteLine(f,
+              {"Ро.пр``="_cp866, N(s.MaterialsNet[m]), "*", rates.waste_norm, "*(1+(",
+               N(s.WasteShare[m]), "-", rates.waste_norm, ")*", I(calc::kWasteOverheadExcessScale),
+               ")=", N(s.GeneralOverheadWaste[m]), kTab, "(9.4)"});
   } else {
-    Line(f) << "Ро.пр``="_cp866 << N(s.MaterialsNet[m]) << "*" << N(s.WasteShare[m]) << "="
-            << N(s.GeneralOverheadWaste[m]) << kTab << "(9.3)";
+    WriteLine(f, {"Ро.пр``="_cp866, N(s.MaterialsNet[m]), "*", N(s.WasteShare[m]), "=",
+                  N(s.GeneralOverheadWaste[m]), kTab, "(9.3)"});
   }
-  Line(f) << "Ро.пр="_cp866 << N(s.GeneralOverheadBase[m]) << "+" << N(s.GeneralOverheadWaste[m])
-          << "=" << N(s.GeneralOverhead[m]) << kTab << "(9.5)";
-  Line(f) << "Рбр="_cp866 << N(s.DefectLosses[m]);
-  Line(f) << "Рвн.пр="_cp866 << N(s.ProductionCost[m]) << "*" << N(0.2_x) << "="
-          << N(s.NonProductionCost[m]) << kTab << "(11.1)";
-  Line(f) << "Спр="_cp866 << N(s.ShopCost[m]) << "+" << N(s.GeneralOverhead[m]) << "+"
-          << N(s.DefectLosses[m]) << "=" << N(s.ProductionCost[m]) << kTab << "(II)";
+  WriteLine(f, {"Ро.пр="_cp866, N(s.GeneralOverheadBase[m]), "+", N(s.GeneralOverheadWaste[m]), "=",
+                N(s.GeneralOverhead[m]), kTab, "(9.5)"});
+  WriteLine(f, {"Рбр="_cp866, N(s.DefectLosses[m])});
+  WriteLine(f, {"Рвн.пр="_cp866, N(s.ProductionCost[m]), "*", N(calc::kNonProductionRate), "=",
+                N(s.NonProductionCost[m]), kTab, "(11.1)"});
+  WriteLine(f, {"Спр="_cp866, N(s.ShopCost[m]), "+", N(s.GeneralOverhead[m]), "+",
+                N(s.DefectLosses[m]), "=", N(s.ProductionCost[m]), kTab, "(II)"});
 }
 
-void WriteCreditAndProfit(platform::File& f, int m) {
+void WriteCreditAndProfit(platform::File& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
-  StoreWorkingValue(s.EquipmentOut[m] * 0.15_x);  // the retirement test
+  StoreWorkingValue(s.EquipmentOut[m] * calc::kCreditRetiredShare);  // the retirement test
   const bool retired = s.AssetChange != 0;
-  {
-    Line line(f);
-    line << "Sкр="_cp866 << N(s.MaterialsNet[m] / 10) << "+" << N(s.PurchasedCost) << "*"
-         << "0,06"
-         << "+" << N(s.PrepCosts) << "+" << N(s.EquipmentIn[m]);
-    if (retired)
-      line << "+" << N(s.EquipmentOut[m]) << "*"
-           << "0,15";
-    line << "=" << N(s.CreditAmount[m]) << kTab << "(12.1)";
-  }
-  Line(f) << "|=" << N(s.CreditAmount[m]) << "*22%=" << N(s.CreditInterest[m]) << kTab << "(12.2)";
-  Line(f) << "Спол="_cp866 << N(s.ProductionCost[m]) << "+" << N(s.NonProductionCost[m]) << "+"
-          << N(s.CreditInterest[m]) << "=" << N(s.FullCost[m]) << kTab << "(III)";
-  Line(f) << "НДС="_cp866 << N(s.FullCost[m]) << "*20%=" << N(s.Vat[m]) << kTab << "(13.1)";
-  {
-    // Prints "0,02" as the factor, although the calculation takes 0.2.
-    Line line(f);
-    line << "Фи="_cp866 << N(s.EquipmentIn[m]);
-    if (retired)
-      line << "+" << N(s.EquipmentOut[m]) << "*"
-           << "0,02";
-    line << "+" << N(s.PrepCosts) << "=" << N(s.FundI[m]) << kTab << "(14.1)";
-  }
-  Line(f) << "Чпр="_cp866 << N(s.FundI[m]) << "*100/60=" << N(s.NetProfit[m]) << kTab << "(14.2)";
-  Line(f) << "Фр="_cp866 << N(s.NetProfit[m]) << "*0,3=" << N(s.FundR[m]) << kTab << "(14.3)";
-  Line(f) << "Фд="_cp866 << N(s.NetProfit[m]) << "*0,08=" << N(s.FundD[m]) << kTab << "(14.4)";
-  Line(f) << "Пр.вып="_cp866 << N(s.NetProfit[m]) << "*0,02=" << N(s.OtherPayouts[m]) << kTab
-          << "(14.5)";
-  Line(f) << "Пв="_cp866 << N(s.NetProfit[m]) << "*1,315=" << N(s.GrossProfit[m]) << kTab << "(IV)";
-  Line(f) << "Вр="_cp866 << N(s.FullCost[m]) << "+" << N(s.Vat[m]) << "+" << N(s.GrossProfit[m])
-          << "=" << N(s.Revenue[m]) << kTab << "(V)";
-  // The divisor is printed with EquipmentOut x 0.02 and PrepCosts, where the calculation took
-  // EquipmentOut x 0.2 and GeneralOverhead; the result is the stored value.
-  Line(f) << "Rпроиз="_cp866 << N(s.GrossProfit[m]) << "/(" << N(s.FixedAssetsStart) << "+"
-          << N(s.EquipmentIn[m]) << "+" << N(s.EquipmentOut[m] * 0.02_x) << "+"
-          << N(s.MaterialsNet[m]) << "+" << N(s.PurchasedCost) << "+" << N(s.PrepCosts) << "+"
-          << N(s.ProductionCost[m] * 0.06_x) << ")=" << N2(s.Profitability[m] * 100) << "%" << kTab
-          << "(VI)";
+  const std::string credit_retired =
+      retired ? Join({"+", N(s.EquipmentOut[m]), "*", rates.credit_retired}) : "";
+  // The page divides the net materials by the reciprocal of their share (by 10 exactly, for 0.1):
+  // x / 10 and x * 0.1 can differ in the 18th digit, which the number text shows from 10^14 on.
+  WriteLine(f, {"Sкр="_cp866, N(s.MaterialsNet[m] / (1 / calc::kCreditMaterialsShare)), "+",
+                N(s.PurchasedCost), "*", rates.credit_purchased, "+", N(s.PrepCosts), "+",
+                N(s.EquipmentIn[m]), credit_retired, "=", N(s.CreditAmount[m]), kTab, "(12.1)"});
+  WriteLine(f, {"|=", N(s.CreditAmount[m]), "*", rates.credit_interest, "=", N(s.CreditInterest[m]),
+                kTab, "(12.2)"});
+  WriteLine(f, {"Спол="_cp866, N(s.ProductionCost[m]), "+", N(s.NonProductionCost[m]), "+",
+                N(s.CreditInterest[m]), "=", N(s.FullCost[m]), kTab, "(III)"});
+  WriteLine(f, {"НДС="_cp866, N(s.FullCost[m]), "*", rates.vat, "=", N(s.Vat[m]), kTab, "(13.1)"});
+  const std::string fund_retired =
+      retired ? Join({"+", N(s.EquipmentOut[m]), "*", rates.printed_retired}) : "";
+  WriteLine(f, {"Фи="_cp866, N(s.EquipmentIn[m]), fund_retired, "+", N(s.PrepCosts), "=",
+                N(s.FundI[m]), kTab, "(14.1)"});
+  WriteLine(f, {"Чпр="_cp866, N(s.FundI[m]), "*100/", I(calc::kFundIPercent), "=",
+                N(s.NetProfit[m]), kTab, "(14.2)"});
+  WriteLine(
+      f, {"Фр="_cp866, N(s.NetProfit[m]), "*", rates.fund_r, "=", N(s.FundR[m]), kTab, "(14.3)"});
+  WriteLine(
+      f, {"Фд="_cp866, N(s.NetProfit[m]), "*", rates.fund_d, "=", N(s.FundD[m]), kTab, "(14.4)"});
+  WriteLine(f, {"Пр.вып="_cp866, N(s.NetProfit[m]), "*", rates.other_payouts, "=",
+                N(s.OtherPayouts[m]), kTab, "(14.5)"});
+  WriteLine(f, {"Пв="_cp866, N(s.NetProfit[m]), "*", rates.gross_profit, "=", N(s.GrossProfit[m]),
+                kTab, "(IV)"});
+  WriteLine(f, {"Вр="_cp866, N(s.FullCost[m]), "+", N(s.Vat[m]), "+", N(s.GrossProfit[m]), "=",
+                N(s.Revenue[m]), kTab, "(V)"});
+  // The divisor is printed with PrepCosts, where the calculation took GeneralOverhead; the result
+  // is the stored value.
+  WriteLine(f, {"Rпроиз="_cp866,
+                N(s.GrossProfit[m]),
+                "/(",
+                N(s.FixedAssetsStart),
+                "+",
+                N(s.EquipmentIn[m]),
+                "+",
+                N(s.EquipmentOut[m] * kPrintedRetiredShare),
+                "+",
+                N(s.MaterialsNet[m]),
+                "+",
+                N(s.PurchasedCost),
+                "+",
+                N(s.PrepCosts),
+                "+",
+                N(s.ProductionCost[m] * calc::kProfitabilityProductionShare),
+                ")=",
+                N2(s.Profitability[m] * 100),
+                "%",
+                kTab,
+                "(VI)"});
 }
 
 }  // namespace
 
 platform::File ReportFile;
 
+std::string RateText(calc::Extended rate) { return ShiftedRateText(rate, 0); }
+std::string PercentText(calc::Extended rate) { return ShiftedRateText(rate, 2) + "%"; }
+
 void WriteFormulaReport() {
   platform::File& report = ReportFile;
+  const RateTexts rates;
   platform::CreateScratch(report, kReportName);
   platform::WriteTextLine(report, "Расчет ведется в тысячах рублей."_cp866);
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;
-    WriteMaterialsAndWages(report, m);
-    WriteAssetsAndCosts(report, m);
-    WriteCreditAndProfit(report, m);
+    WriteMaterialsAndWages(report, m, rates);
+    WriteAssetsAndCosts(report, m, rates);
+    WriteCreditAndProfit(report, m, rates);
   }
   IndicatorSet.Month = 12;
   platform::RewindForReading(report);

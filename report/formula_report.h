@@ -1,6 +1,9 @@
 // The formula report "Exit.txt": every formula of the calculation with the month's numbers in it.
 #pragma once
 
+#include <string>
+
+#include "calc/extended.h"
 #include "platform/files/files.h"
 
 namespace report {
@@ -15,5 +18,11 @@ extern platform::File ReportFile;
 // heading line and 36 lines for each month, 433 lines in all; then rewinds it for reading.
 // Writes no quantity but the working value AssetChange.
 void WriteFormulaReport();
+
+// A rate as the report's texts show it, with a decimal comma: the fewest significant digits that
+// give the rate back ("0,036" for 0.036_x), and as a percentage a hundred times that ("35,6%" for
+// 0.356_x). A rate that no 19 digits give back is shown with its nearest 19.
+std::string RateText(calc::Extended rate);
+std::string PercentText(calc::Extended rate);
 
 }  // namespace report

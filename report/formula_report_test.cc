@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
+#include "calc/rates.h"
 #include "platform/text/codepage.h"
+#include "report/number_text.h"
 #include "tests/figures.h"
 #include "tests/test_support.h"
 
@@ -110,6 +116,180 @@ TEST(FormulaReportTest, ZeroFiguresAndTheReplacedFile) {
             "Rпроиз=0.000/(0.000+0.000+0.000+0.000+0.000+0.000+0.000)=0.00%\t(VI)");
   EXPECT_EQ(MonthLine(lines, 1, 5), "Зпосн=0.000");
   EXPECT_EQ(MonthLine(lines, 1, 20), "Ро.пр``=0.000*0.000=0.000\t(9.3)");
+}
+
+TEST(FormulaReportTest, RateTexts) {
+  using calc::operator""_x;
+  struct Case {
+    calc::Extended rate;
+    const char* text;
+    const char* percent;
+  };
+  const Case cases[] = {
+      {0.036_x, "0,036", "3,6%"},           // the waste norm, three places after the comma
+      {0.356_x, "0,356", "35,6%"},          // a percentage with a decimal of its own
+      {0.2_x, "0,2", "20%"},                // a percentage gains a zero
+      {0.1_x, "0,1", "10%"},                // the fewest digits, not the binary value's 20
+      {1.315_x, "1,315", "131,5%"},         // above 1
+      {0.0005_x, "0,0005", "0,05%"},        // zeros between the comma and the digits
+      {calc::Extended(12), "12", "1200%"},  // a whole number has no comma
+      {calc::Extended(0), "0", "0%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RateText(c.rate), c.text);
+    EXPECT_EQ(PercentText(c.rate), c.percent);
+    // The text read back is the rate itself.
+    std::string point = c.text;
+    std::replace(point.begin(), point.end(), ',', '.');
+    EXPECT_TRUE(calc::SameBits(calc::ParseDecimal(point), c.rate));
+  }
+}
+
+// A printed formula evaluated from its printed numbers, as a reader of the page would: each
+// number of three decimals stands for the values it was rounded from, so a value is a range.
+struct Range {
+  double low, high;
+};
+
+Range operator+(Range a, Range b) { return {a.low + b.low, a.high + b.high}; }
+Range operator-(Range a) { return {-a.high, -a.low}; }
+Range operator*(Range a, Range b) {
+  const double p[] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
+  return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+}
+Range operator/(Range a, Range b) { return a * Range{1 / b.high, 1 / b.low}; }  // b > 0
+
+struct Formula {
+  std::string_view text;
+  std::size_t pos = 0;
+  bool failed = false;
+  char Peek() const { return pos < text.size() ? text[pos] : '\0'; }
+};
+
+Range Sum(Formula& f);
+
+// A number with a point is a number text of the report, rounded to its decimals; a number with a
+// comma, a whole number and a trailing "%" are written out exactly.
+Range Number(Formula& f) {
+  const std::size_t start = f.pos;
+  while (std::isdigit(static_cast<unsigned char>(f.Peek())) || f.Peek() == '.' || f.Peek() == ',')
+    ++f.pos;
+  std::string digits(f.text.substr(start, f.pos - start));
+  if (digits.empty()) {
+    f.failed = true;
+    return {0, 0};
+  }
+  const std::size_t point = digits.find('.');
+  std::replace(digits.begin(), digits.end(), ',', '.');
+  const double value = std::stod(digits);
+  const double half_unit =
+      point == std::string::npos ? 0 : 0.5 * std::pow(10.0, -double(digits.size() - point - 1));
+  Range r{value - half_unit, value + half_unit};
+  if (f.Peek() == '%') {
+    ++f.pos;
+    r = r * Range{0.01, 0.01};
+  }
+  return r;
+}
+
+Range Factor(Formula& f) {
+  const char c = f.Peek();
+  if (c == '-') {
+    ++f.pos;
+    return -Factor(f);
+  }
+  if (c == '(' || c == '|') {
+    ++f.pos;
+    Range inner = Sum(f);
+    if (f.Peek() != (c == '(' ? ')' : '|')) f.failed = true;
+    ++f.pos;
+    if (c == '|' && inner.high < 0) inner = -inner;
+    if (c == '|' && inner.low < 0) inner = {0, std::max(-inner.low, inner.high)};
+    return inner;
+  }
+  return Number(f);
+}
+
+Range Product(Formula& f) {
+  Range r = Factor(f);
+  while (f.Peek() == '*' || f.Peek() == '/') {
+    const char op = f.text[f.pos++];
+    const Range next = Factor(f);
+    r = op == '*' ? r * next : r / next;
+  }
+  return r;
+}
+
+Range Sum(Formula& f) {
+  Range r = Product(f);
+  while (f.Peek() == '+' || f.Peek() == '-') {
+    const char op = f.text[f.pos++];
+    const Range next = Product(f);
+    r = op == '+' ? r + next : r + -next;
+  }
+  return r;
+}
+
+Range Evaluate(std::string_view text, bool& failed) {
+  Formula f{text};
+  const Range r = Sum(f);
+  failed = f.failed || f.pos != text.size();
+  return r;
+}
+
+// Lines whose printed terms are not those of the calculation; the stored result stands after
+// their "=" all the same.
+bool PrintsOtherTerms(std::string_view number) {
+  return number == "(9.3)" || number == "(9.4)"  // MaterialsNet printed, MaterialsGross computed
+         || number == "(14.1)"                   // 0,02 printed, 0.2 computed
+         || number == "(VI)";                    // EquipmentOut x 0.02 and PrepCosts printed
+}
+
+// Every other formula line, the month's numbers put into its printed rates, gives its result: a
+// rate that the calculation uses and the page shows otherwise, or not at all, fails here.
+void ExpectFormulasHold(const std::vector<std::string>& lines) {
+  int checked = 0;
+  for (const std::string_view line : lines) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || PrintsOtherTerms(line.substr(tab + 1))) continue;
+    const std::size_t first = line.find('='), last = line.rfind('=', tab);
+    ASSERT_LT(first, last) << line;
+    std::string_view result = line.substr(last + 1, tab - last - 1);
+    // The terms of (4.2) are in per cent already: its "%" names the unit.
+    if (line.substr(tab + 1) == "(4.2)") result.remove_suffix(1);
+    bool failed = false, result_failed = false;
+    const Range terms = Evaluate(line.substr(first + 1, last - first - 1), failed);
+    const Range stored = Evaluate(result, result_failed);
+    ASSERT_FALSE(failed || result_failed) << line;
+    const double slack = 1e-9 * std::max(std::abs(terms.high), std::abs(stored.high));
+    EXPECT_TRUE(terms.low <= stored.high + slack && stored.low <= terms.high + slack) << line;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 12 * 29);
+}
+
+TEST(FormulaReportTest, PrintedFormulasGiveTheirResults) {
+  testing_support::ScratchFolder folder;
+  Figures f = testing_support::ReportExample();
+  f.waste[1] = "3.6";  // February: a hair above the norm
+  f.waste[2] = "2";    // March: below it
+  f.waste[3] = "-1";   // April: a negative share
+  ExpectFormulasHold(ReportLines(testing_support::ReportExample()));
+  ExpectFormulasHold(ReportLines(f));
+}
+
+// The divisor of (VI) has a term worked out with a rate the page does not print.
+TEST(FormulaReportTest, ProfitabilityTermOfTheProductionCost) {
+  testing_support::ScratchFolder folder;
+  const std::vector<std::string> lines = ReportLines(testing_support::ReportExample());
+  const auto& s = calc::IndicatorSet;
+  for (int m = 1; m <= 12; ++m) {
+    const std::string term =
+        NumberText(s.ProductionCost[m] * calc::kProfitabilityProductionShare, 1, 3);
+    EXPECT_NE(MonthLine(lines, m, 36).find("+" + term + ")="), std::string::npos)
+        << MonthLine(lines, m, 36);
+  }
 }
 
 }  // namespace
