@@ -129,7 +129,7 @@ TEST(FormulaReportTest, RateTexts) {
       {0.036_x, "0,036", "3,6%"},           // the waste norm, three places after the comma
       {0.356_x, "0,356", "35,6%"},          // a percentage with a decimal of its own
       {0.2_x, "0,2", "20%"},                // a percentage gains a zero
-      {0.1_x, "0,1", "10%"},                // the fewest digits, not the binary value's 20
+      {0.1_x, "0,1", "10%"},                // the fewest digits, not the 20 of its binary value
       {1.315_x, "1,315", "131,5%"},         // above 1
       {0.0005_x, "0,0005", "0,05%"},        // zeros between the comma and the digits
       {calc::Extended(12), "12", "1200%"},  // a whole number has no comma
@@ -170,7 +170,7 @@ struct Formula {
 Range Sum(Formula& f);
 
 // A number with a point is a number text of the report, rounded to its decimals; a number with a
-// comma, a whole number and a trailing "%" are written out exactly.
+// comma and a whole number are exact. A "%" after a number takes a hundredth of it.
 Range Number(Formula& f) {
   const std::size_t start = f.pos;
   while (std::isdigit(static_cast<unsigned char>(f.Peek())) || f.Peek() == '.' || f.Peek() == ',')
