@@ -39,12 +39,14 @@ void DrawCharts() {
   }
 }
 
-void SayFarewell() {
+void SayFarewell(bool open_page) {
   platform::SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   platform::ClearWindow();
   platform::SetTextColor(platform::kLightGrey);
   platform::Write("Приятного апетита. Бай!!!"_cp866);
-  platform::SetClosingLine(platform::NativePath(platform::OutputPath(html::kPageName)));
+  const std::string page = platform::NativePath(platform::OutputPath(html::kPageName));
+  platform::SetClosingLine(page);
+  if (open_page) platform::SetFileToOpen(page);
 }
 
 void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
@@ -105,7 +107,7 @@ void LoadResources() {
   platform::CloseFile(DataFile);
 }
 
-void RunProgram() {
+void RunProgram(bool open_page) {
   platform::AddStopCleanup(RemoveBannerOnStop);
   PrepareFolders();
   // Before the first question, so that a missing file is found before 27 figures are typed.
@@ -125,7 +127,7 @@ void RunProgram() {
   platform::CommitOutputs();
   platform::DeleteScratch(report::ReportFile);
   RemoveBanner();
-  SayFarewell();
+  SayFarewell(open_page);
 }
 
 }  // namespace app

@@ -22,8 +22,9 @@ extern const OutputSet kOutputSet;
 // Every name of the output set, the page first.
 std::vector<std::string_view> OutputNames();
 
-// The whole run; returns only after a normal end (an error stop ends the process).
-void RunProgram();
+// The whole run; returns only after a normal end (an error stop ends the process). With
+// open_page the page is opened with the desktop's opener at the end.
+void RunProgram(bool open_page);
 
 // The page width for the browser answer: 95 for "i" or "I", 75 for any other key.
 int PageWidthForKey(int key);

@@ -5,7 +5,7 @@
 
 #include "platform/console/stream_console.h"
 #include "platform/console/terminal.h"
-#include "platform/console/terminal_console.h"
+#include "platform/process/desktop.h"
 #include "platform/process/error_stop.h"
 
 namespace platform {
@@ -18,6 +18,7 @@ StreamConsole& DefaultConsole() {
 
 std::atomic<Console*> current{nullptr};
 std::string closing_line;
+std::string file_to_open;
 
 }  // namespace
 
@@ -54,6 +55,8 @@ void SuspendConsole() { CurrentConsole().Suspend(); }
 void ResumeConsole() { CurrentConsole().Resume(); }
 void ResizeConsole() { CurrentConsole().Resize(); }
 
+void SetFileToOpen(std::string path) { file_to_open = std::move(path); }
+
 void EndProcess(int status) {
   FinishConsole();  // a farewell that cannot be written is a failure like any other
   if (!ClaimNormalEnd()) WaitForStop();  // a signal is ending the run; it finishes the job
@@ -62,20 +65,26 @@ void EndProcess(int status) {
     WriteAll(StandardError(), "Runtime error 101 at console output.\n");
     std::_Exit(kDiskWriteError);
   }
+  // The run's work is done and in place: an opener that cannot start is told, not a failure.
+  if (!file_to_open.empty() && !OpenWithDesktop(file_to_open))
+    WriteAll(StandardError(), "ekonomik: не удалось открыть страницу (нет программы xdg-open)\n");
   WaitIfOwnWindow();
   std::_Exit(status);
 }
 
 void ChooseConsole() {
-  const Handle in = StandardInput(), out = StandardOutput(), err = StandardError();
-  if (TerminalConsole::CanTakeEscapes() && TerminalConsole::CanShowScreen(out)) {
-    static TerminalConsole terminal(in, out);
-    if (terminal.Start()) {
-      UseConsole(&terminal);
-      return;
+  const Handle in = StandardInput(), out = StandardOutput();
+  if (CanDrawOn(out)) {
+    int columns = 0, rows = 0;
+    if (TerminalSize(out, columns, rows) && columns >= kScreenColumns && rows >= kScreenRows) {
+      if (Console* screen = StartScreenConsole(in, out)) {
+        UseConsole(screen);
+        return;
+      }
+    } else {
+      WriteAll(StandardError(),
+               "ekonomik: терминал меньше 80x25, работаю в простом текстовом виде.\n");
     }
-  } else if (IsTerminal(out) && TerminalConsole::CanTakeEscapes()) {
-    WriteAll(err, "ekonomik: терминал меньше 80x25, работаю в простом текстовом виде.\n");
   }
   UseConsole(nullptr);
 }

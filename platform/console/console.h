@@ -1,7 +1,7 @@
 // The text console of 80x25 character cells with colour attributes. Texts are cp866.
 //
-// The free functions act on the console in use; the program picks one at start: the terminal form
-// when standard input and output are terminals, the stream form otherwise.
+// The free functions act on the console in use; the program picks one at start: the screen form
+// (escape sequences on a POSIX terminal, the cell calls of a Windows console) or the stream form.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +78,8 @@ void FinishConsole();
 // and after the console is put back: where the page is, as the system writes paths.
 void SetClosingLine(std::string line);
 const std::string& ClosingLine();
+// A file to open with the desktop's opener at the normal end, after the closing line (--open).
+void SetFileToOpen(std::string path);
 void SuspendConsole();
 void ResumeConsole();
 void ResizeConsole();
@@ -87,8 +89,9 @@ void ResizeConsole();
 // ends with status.
 [[noreturn]] void EndProcess(int status);
 
-// Picks the console for standard input and output: the terminal form when the output is a
-// terminal of at least 80x25, the stream form otherwise.
+// Picks the console for standard input and output: the screen form when the output can be drawn on
+// (a terminal that takes escape sequences on POSIX, any console on Windows) and shows at least
+// 80x25, the stream form otherwise.
 void ChooseConsole();
 
 }  // namespace platform

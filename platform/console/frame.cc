@@ -22,8 +22,7 @@ void AppendCell(std::string& out, const Cell& cell, Front& front, bool colour) {
     AppendColours(out, cell.attribute);
     front.attribute = cell.attribute;
   }
-  const std::uint8_t code = cell.code < 0x20 || cell.code == 0x7F ? ' ' : cell.code;
-  AppendUtf8(out, Cp866CodePoint(code));
+  AppendUtf8(out, ShownCharacter(cell));
 }
 
 }  // namespace
@@ -36,6 +35,10 @@ void Front::Forget() {
 void Front::Cleared() {
   for (auto& row : cells) row.fill(Cell{});
   attribute = kLightGreyOnBlack;
+}
+
+char32_t ShownCharacter(const Cell& cell) {
+  return cell.code < 0x20 || cell.code == 0x7F ? U' ' : Cp866CodePoint(cell.code);
 }
 
 std::string ClearTerminal(bool colour) {

@@ -31,6 +31,9 @@ inline constexpr std::string_view kResetSequence = "\x1b[0m\x1b[?25h";
 // NO_COLOR); the front is then Cleared.
 std::string ClearTerminal(bool colour);
 
+// The letter a cell shows: its cp866 code's, a control code shown as a blank.
+char32_t ShownCharacter(const Cell& cell);
+
 // The SGR sequence of a PC colour attribute.
 void AppendColours(std::string& out, int attribute);
 

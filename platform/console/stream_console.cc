@@ -1,7 +1,7 @@
 #include "platform/console/stream_console.h"
 
-#include "platform/text/codepage.h"
 #include "platform/process/error_stop.h"
+#include "platform/text/codepage.h"
 
 namespace platform {
 
@@ -64,7 +64,7 @@ int StreamConsole::ReadTerminalKey() {
   // The keyboard is a terminal although the output is not: one key, read without Enter or echo.
   if (!EnterKeyMode(in_.handle())) return kInputEnded;
   reading_key_ = true;
-  const KeyPress key = ReadKeyPress(in_);
+  const KeyPress key = ReadTerminalKeyPress(in_);
   Restore();
   return KeyAnswer(key);
 }

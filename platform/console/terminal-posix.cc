@@ -6,6 +6,7 @@
 
 #include "platform/console/frame.h"
 #include "platform/console/terminal.h"
+#include "platform/console/terminal_console.h"
 #include "platform/process/handle-posix.h"
 
 namespace platform {
@@ -65,6 +66,15 @@ void RestoreTerminal() {
     [[maybe_unused]] ssize_t ignored = write(fd, kResetSequence.data(), kResetSequence.size());
   }
   tcsetattr(fd, TCSAFLUSH, &saved_modes);
+}
+
+KeyPress ReadTerminalKeyPress(InputReader& in) { return ReadKeyPress(in); }
+
+bool CanDrawOn(Handle out) { return IsTerminal(out) && TerminalConsole::CanTakeEscapes(); }
+
+Console* StartScreenConsole(Handle in, Handle out) {
+  static TerminalConsole terminal(in, out);
+  return terminal.Start() ? &terminal : nullptr;
 }
 
 bool TerminalSize(Handle out, int& columns, int& rows) {

@@ -1,76 +1,190 @@
 #include <atomic>
 #include <string>
+#include <vector>
 
-#include "platform/console/frame.h"
+#include "platform/console/cell_console.h"
+#include "platform/console/console_keys.h"
 #include "platform/console/terminal.h"
 #include "platform/process/handle-win32.h"
 
 namespace platform {
 namespace {
 
-// What a console had before: its input and output modes and code pages. The output handle is
-// published after the modes are filled in and taken back before they are used, so a crash
-// handler running at any instant restores whole modes or nothing.
+// What a console had before: its input mode and its cursor. The output handle is published after
+// they are filled in and taken back before they are used, so a crash handler running at any
+// instant restores whole modes or nothing.
 struct ConsoleModes {
   HANDLE in = nullptr;
   DWORD input_mode = 0;
-  DWORD output_mode = 0;
-  UINT input_code_page = 0;
-  UINT output_code_page = 0;
+  bool has_input_mode = false;
+  CONSOLE_CURSOR_INFO cursor{};
   bool screen = false;
 };
 ConsoleModes saved;
 std::atomic<HANDLE> saved_out{nullptr};
+
+// Key presses one at a time, as events: no echo and no line editing of the console's own, Ctrl-C
+// and Ctrl-Break still the control handler's. Quick edit off, since a mouse selection would hold
+// every write to the console, the banner's too, until it ends; a change of size an event.
+constexpr DWORD kScreenInputMode =
+    ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+constexpr DWORD kKeyInputMode = ENABLE_PROCESSED_INPUT;
+
+bool SaveInput(HANDLE in, ConsoleModes& modes) {
+  modes.in = in;
+  modes.has_input_mode = GetConsoleMode(in, &modes.input_mode) != 0;
+  return modes.has_input_mode;
+}
+
+// A key held down comes as one event with a count: the presses still owed.
+KeyPress owed_press{KeyPress::kEnded, 0};
+int owed_times = 0;
+
+// The next key press or change of size from a console's input; the key kEnded when it is gone.
+CellInput ReadConsoleEvent(HANDLE in) {
+  if (owed_times > 0) {
+    --owed_times;
+    return {CellInput::kKey, owed_press};
+  }
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(in, &record, 1, &count) || count == 0) return {};
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {CellInput::kResized, {}};
+    if (record.EventType != KEY_EVENT) continue;  // the mouse, the focus, the menu
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    const TranslatedKey translated =
+        TranslateConsoleKey({static_cast<char16_t>(key.uChar.UnicodeChar), key.wVirtualKeyCode,
+                             key.bKeyDown != 0, key.wRepeatCount});
+    if (translated.times == 0) continue;
+    owed_press = translated.press;
+    owed_times = translated.times - 1;
+    return {CellInput::kKey, translated.press};
+  }
+}
+
+WORD AttributeOf(const Cell& cell, bool colour, WORD own) { return colour ? cell.attribute : own; }
+
+// The screen through the console's cell calls, at the top-left of its visible window: the window
+// and the buffer keep their sizes (Windows Terminal mishandles a program that changes them).
+class WindowsCells : public CellDevice {
+ public:
+  WindowsCells(Handle in, Handle out) : in_(in), out_(Win(out)) {}
+
+  bool Enter() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return false;
+    own_attribute_ = info.wAttributes;
+    return EnterScreenMode(in_, FromWin(out_));
+  }
+
+  void Leave() override { RestoreTerminal(); }
+
+  bool Measure(CellArea& area) override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return false;
+    area = {info.srWindow.Left, info.srWindow.Top, info.srWindow.Right - info.srWindow.Left + 1,
+            info.srWindow.Bottom - info.srWindow.Top + 1};
+    return true;
+  }
+
+  bool Blank(const CellArea& area, bool colour) override {
+    const WORD attribute = colour ? kLightGreyOnBlack : own_attribute_;
+    for (int row = 0; row < area.rows; ++row) {
+      const COORD start{static_cast<SHORT>(area.left), static_cast<SHORT>(area.top + row)};
+      DWORD done = 0;
+      const DWORD length = static_cast<DWORD>(area.columns);
+      if (!FillConsoleOutputCharacterW(out_, L' ', length, start, &done) ||
+          !FillConsoleOutputAttribute(out_, attribute, length, start, &done))
+        return false;
+    }
+    return true;
+  }
+
+  bool Paint(const CellArea& area, const Screen& screen, const std::vector<CellRun>& runs,
+             bool colour) override {
+    CHAR_INFO cells[kScreenColumns];
+    for (const CellRun& run : runs) {
+      for (int i = 0; i < run.length; ++i) {
+        const Cell& cell = screen.At(run.row, run.column + i);
+        cells[i].Char.UnicodeChar = static_cast<WCHAR>(ShownCharacter(cell));
+        cells[i].Attributes = AttributeOf(cell, colour, own_attribute_);
+      }
+      const SHORT left = static_cast<SHORT>(area.left + run.column - 1);
+      const SHORT top = static_cast<SHORT>(area.top + run.row - 1);
+      SMALL_RECT target{left, top, static_cast<SHORT>(left + run.length - 1), top};
+      if (!WriteConsoleOutputW(out_, cells, {static_cast<SHORT>(run.length), 1}, {0, 0}, &target))
+        return false;
+    }
+    return true;
+  }
+
+  bool PlaceCursor(const CellArea& area, int row, int column) override {
+    return SetConsoleCursorPosition(out_, {static_cast<SHORT>(area.left + column - 1),
+                                           static_cast<SHORT>(area.top + row - 1)}) != 0;
+  }
+
+  void Bell() override {
+    DWORD written = 0;
+    WriteConsoleW(out_, L"\a", 1, &written, nullptr);
+  }
+
+  CellInput Read() override { return ReadConsoleEvent(Win(in_)); }
+
+ private:
+  Handle in_;
+  HANDLE out_;
+  WORD own_attribute_ = kLightGreyOnBlack;
+};
 
 }  // namespace
 
 bool EnterScreenMode(Handle in, Handle out) {
   RestoreTerminal();
   ConsoleModes modes;
-  modes.in = Win(in);
   modes.screen = true;
-  if (!GetConsoleMode(Win(out), &modes.output_mode)) return false;
-  if (!GetConsoleMode(Win(in), &modes.input_mode)) modes.input_mode = 0;
-  modes.input_code_page = GetConsoleCP();
-  modes.output_code_page = GetConsoleOutputCP();
-  // The same escape sequences and UTF-8 as a POSIX terminal takes.
-  if (!SetConsoleMode(Win(out), ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                                    DISABLE_NEWLINE_AUTO_RETURN))
-    return false;
+  if (!GetConsoleCursorInfo(Win(out), &modes.cursor)) return false;
+  SaveInput(Win(in), modes);
   saved = modes;
   saved_out.store(Win(out));
-  SetConsoleOutputCP(CP_UTF8);
-  // Keys one at a time as VT sequences, no echo, no line editing; Ctrl-C still a signal.
-  if (modes.input_mode != 0)
-    SetConsoleMode(Win(in), ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_PROCESSED_INPUT);
+  if (modes.has_input_mode) SetConsoleMode(Win(in), kScreenInputMode);
+  CONSOLE_CURSOR_INFO shown = modes.cursor;
+  shown.bVisible = TRUE;
+  SetConsoleCursorInfo(Win(out), &shown);
   return true;
 }
 
 bool EnterKeyMode(Handle in) {
   RestoreTerminal();
   ConsoleModes modes;
-  modes.in = Win(in);
-  if (!GetConsoleMode(Win(in), &modes.input_mode)) return false;
-  // The output is not a console here: only the keyboard's mode is put back.
-  modes.input_code_page = GetConsoleCP();
+  if (!SaveInput(Win(in), modes)) return false;
   saved = modes;
-  saved_out.store(INVALID_HANDLE_VALUE);
-  SetConsoleMode(Win(in), ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_PROCESSED_INPUT);
+  saved_out.store(INVALID_HANDLE_VALUE);  // the output is no console: only the keyboard goes back
+  SetConsoleMode(Win(in), kKeyInputMode);
   return true;
 }
 
 void RestoreTerminal() {
   const HANDLE out = saved_out.exchange(nullptr);
   if (!out) return;
-  if (saved.screen) {
-    DWORD written = 0;
-    WriteFile(out, kResetSequence.data(), static_cast<DWORD>(kResetSequence.size()), &written,
-              nullptr);
-    SetConsoleMode(out, saved.output_mode);
-    SetConsoleOutputCP(saved.output_code_page);
-    SetConsoleCP(saved.input_code_page);
+  if (saved.screen) SetConsoleCursorInfo(out, &saved.cursor);
+  // Quick edit and insert mode are only put back with the extended flags.
+  if (saved.has_input_mode) SetConsoleMode(saved.in, saved.input_mode | ENABLE_EXTENDED_FLAGS);
+}
+
+KeyPress ReadTerminalKeyPress(InputReader& in) {
+  for (;;) {
+    const CellInput input = ReadConsoleEvent(Win(in.handle()));
+    if (input.kind == CellInput::kKey) return input.key;
   }
-  if (saved.input_mode != 0) SetConsoleMode(saved.in, saved.input_mode);
+}
+
+bool CanDrawOn(Handle out) { return IsTerminal(out); }
+
+Console* StartScreenConsole(Handle in, Handle out) {
+  static WindowsCells cells(in, out);
+  static CellConsole console(cells, in, IsTerminal(in));
+  return console.Start() ? &console : nullptr;
 }
 
 bool TerminalSize(Handle out, int& columns, int& rows) {
@@ -89,14 +203,10 @@ void WaitIfOwnWindow() {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode;
   if (!GetConsoleMode(in, &mode)) return;
-  const std::string prompt = "\r\nНажмите любую клавишу...";
-  WriteAll(StandardOutput(), prompt);
+  WriteAll(StandardOutput(), "\r\nНажмите любую клавишу...");
   FlushConsoleInputBuffer(in);
-  for (;;) {
-    INPUT_RECORD record;
-    DWORD count = 0;
-    if (!ReadConsoleInputW(in, &record, 1, &count)) return;
-    if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  owed_times = 0;
+  while (ReadConsoleEvent(in).kind != CellInput::kKey) {
   }
 }
 

@@ -1,9 +1,10 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "platform/process/error_stop.h"
 #include "platform/files/files.h"
@@ -24,9 +25,27 @@ std::string Home() {
   return home;
 }
 
+// A settings file of the desktop, read as it can be: only a regular file, opened without waiting
+// on whatever is at the name, and at most its first 64 KB. Anything else reads as empty, as a
+// missing file does.
 std::string ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  constexpr std::size_t kMost = 64 * 1024;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat info {};
+  std::string text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    text.resize(kMost);
+    std::size_t got = 0;
+    for (ssize_t n; got < kMost && (n = read(fd, text.data() + got, kMost - got)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  close(fd);
+  return text;
 }
 
 }  // namespace
@@ -56,6 +75,15 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? "" : exe.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string NativePath(std::string path) { return path; }
+std::string NativePath(std::string path) {
+  // The folder's real path: no "." or ".." parts and no links, whatever -o or HOME said.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  char real[PATH_MAX];
+  if (!realpath(folder.c_str(), real)) return AbsolutePath(std::move(path));
+  const std::string base(real);
+  return base + (base.back() == '/' ? "" : "/") + name;
+}
 
 }  // namespace platform

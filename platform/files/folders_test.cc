@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -74,6 +75,33 @@ TEST_F(FoldersEnvironmentTest, TheDocumentsFolderComesFromTheDesktopsSettings) {
   setenv("XDG_DOCUMENTS_DIR", "/from/environment", 1);
   EXPECT_EQ(DocumentsFolder(), "/from/environment");
   EXPECT_EQ(OutputFolder(), "/from/environment/Экономик");
+}
+
+// Whatever stands at the settings' name that is not a small regular file reads as no settings:
+// no wait on a FIFO, no endless read of a device, no failure on a folder.
+TEST_F(FoldersEnvironmentTest, SettingsThatAreNoRegularFileAreIgnored) {
+  const std::string settings = Home() + "/.config/user-dirs.dirs";
+  const struct {
+    const char* what;
+    void (*make)(const std::string& name);
+  } cases[] = {
+      {"a folder", [](const std::string& name) { fs::create_directories(name); }},
+      {"a FIFO no one writes to", [](const std::string& name) { mkfifo(name.c_str(), 0600); }},
+      {"a link to an endless device",
+       [](const std::string& name) { fs::create_symlink("/dev/zero", name); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Home() + "/.config");
+    fs::create_directories(Home() + "/.config");
+    c.make(settings);
+    EXPECT_EQ(DocumentsFolder(), Home() + "/Documents") << c.what;
+  }
+  // A regular file is read no further than its first 64 KB.
+  fs::remove_all(Home() + "/.config");
+  fs::create_directories(Home() + "/.config");
+  testing_support::WriteWholeFile(settings, std::string(64 * 1024, '#') +
+                                                "\nXDG_DOCUMENTS_DIR=\"/far\"\n");
+  EXPECT_EQ(DocumentsFolder(), Home() + "/Documents");
 }
 
 TEST_F(FoldersEnvironmentTest, TheOutputFolderIsMadeWithTheDocumentsFolderOrGiven) {

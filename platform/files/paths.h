@@ -13,7 +13,8 @@ namespace platform {
 std::string AbsolutePath(std::string folder);
 // The folder of the running program, or empty when the system does not say.
 std::string ExecutableFolder();
-// A path as the system writes it for its user ("\" between the names on Windows).
+// A path as the system writes it for its user: absolute, with no "." or ".." parts (on POSIX its
+// folder's real path; "\" between the names on Windows).
 std::string NativePath(std::string path);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/process/handle-win32.h"
 #include "platform/process/streams.h"
 #include "platform/text/codepage.h"
+#include "platform/text/utf16-win32.h"
 
 namespace platform {
 namespace {
@@ -38,6 +39,26 @@ long ReadConsoleUtf8(HANDLE in, char* into, std::size_t size) {
   return static_cast<long>(n);
 }
 
+// A console takes UTF-16, so that Cyrillic is right whatever its code page (866 or 437 by default,
+// which would show UTF-8 bytes as box drawing). Pieces of a few thousand units: older consoles
+// refuse a long write, and a surrogate pair is never cut.
+int WriteConsoleOrError(HANDLE console, std::string_view utf8) {
+  constexpr std::size_t kPiece = 8192;
+  const std::wstring text = Utf8ToUtf16(utf8);
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t piece = std::min(kPiece, text.size() - pos);
+    if (pos + piece < text.size() && text[pos + piece - 1] >= 0xD800 &&
+        text[pos + piece - 1] <= 0xDBFF)
+      --piece;
+    DWORD written = 0;
+    if (!WriteConsoleW(console, text.data() + pos, static_cast<DWORD>(piece), &written, nullptr))
+      return static_cast<int>(GetLastError());
+    if (written == 0) return ERROR_WRITE_FAULT;
+    pos += written;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Handle StandardInput() { return FromWin(GetStdHandle(STD_INPUT_HANDLE)); }
@@ -45,6 +66,7 @@ Handle StandardOutput() { return FromWin(GetStdHandle(STD_OUTPUT_HANDLE)); }
 Handle StandardError() { return FromWin(GetStdHandle(STD_ERROR_HANDLE)); }
 
 int WriteAllOrError(Handle out, std::string_view bytes) {
+  if (IsConsole(Win(out))) return WriteConsoleOrError(Win(out), bytes);
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));

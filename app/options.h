@@ -1,0 +1,31 @@
+// The command line: the usual conventions of a Unix program, read by a pure function so that every
+// form can be tested without running anything.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  enum Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = kRun;
+  std::string output_folder;  // -o DIR; empty: the documents folder's
+  std::string figures_file;   // the answers' file; empty: standard input
+  bool open_page = false;     // --open
+  std::string error;          // for kUsageError: what is wrong, in Russian (UTF-8)
+  bool operator==(const Options&) const = default;
+};
+
+// Reads the arguments after the program's name: -h/--help, --version, -o DIR, -oDIR,
+// --output DIR, --output=DIR, --open, "--" (what follows is a file, even with a leading "-"),
+// "-" (standard input) and at most one FILE.
+Options ParseOptions(const std::vector<std::string>& args);
+
+// The help text (UTF-8, lines of at most 80 columns); it names every file of the output set.
+std::string UsageText();
+
+// The lines of a usage error: what is wrong, and where to read more.
+std::string UsageErrorText(const std::string& why);
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/driver.h"
+
+namespace app {
+namespace {
+
+Options Running(std::string folder = "", std::string file = "", bool open = false) {
+  Options o;
+  o.output_folder = std::move(folder);
+  o.figures_file = std::move(file);
+  o.open_page = open;
+  return o;
+}
+Options Action(Options::Action action) {
+  Options o;
+  o.action = action;
+  return o;
+}
+Options Error(std::string why) {
+  Options o;
+  o.action = Options::kUsageError;
+  o.error = std::move(why);
+  return o;
+}
+
+TEST(OptionsTest, EveryFormOfTheCommandLine) {
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    Options want;
+  } cases[] = {
+      {"nothing: the dialogue, the documents folder", {}, Running()},
+      {"a figures file", {"figures.txt"}, Running("", "figures.txt")},
+      {"- is standard input", {"-"}, Running()},
+      {"-o DIR", {"-o", "out"}, Running("out")},
+      {"-oDIR, glued", {"-oout"}, Running("out")},
+      {"--output DIR", {"--output", "out"}, Running("out")},
+      {"--output=DIR", {"--output=out"}, Running("out")},
+      {"a folder named like an option after -o", {"-o", "-x"}, Running("-x")},
+      {"the last -o wins", {"-o", "a", "-ob"}, Running("b")},
+      {"options after the file", {"f.txt", "-o", "out", "--open"}, Running("out", "f.txt", true)},
+      {"--open", {"--open"}, Running("", "", true)},
+      {"-- makes a leading - a file name", {"--", "-figures.txt"}, Running("", "-figures.txt")},
+      {"-- then - is a file named -", {"--", "-"}, Running("", "-")},
+      {"-h", {"-h"}, Action(Options::kHelp)},
+      {"--help, whatever follows", {"--help", "--nonsense"}, Action(Options::kHelp)},
+      {"--version", {"--version"}, Action(Options::kVersion)},
+      {"an unknown option", {"-x"}, Error("неизвестный параметр -x")},
+      {"an unknown long option", {"--opne"}, Error("неизвестный параметр --opne")},
+      {"help after -- is a file", {"--", "--help"}, Running("", "--help")},
+      {"-o without its folder", {"-o"}, Error("после -o нужна папка")},
+      {"--output without its folder", {"--output"}, Error("после --output нужна папка")},
+      {"-o with an empty folder", {"-o", ""}, Error("после -o нужна папка")},
+      {"--output= empty", {"--output="}, Error("после --output= нужна папка")},
+      {"a second file", {"a.txt", "b.txt"}, Error("лишний аргумент b.txt")},
+  };
+  for (const auto& c : cases) {
+    const Options got = ParseOptions(c.args);
+    EXPECT_EQ(got.action, c.want.action) << c.why;
+    EXPECT_EQ(got.output_folder, c.want.output_folder) << c.why;
+    EXPECT_EQ(got.figures_file, c.want.figures_file) << c.why;
+    EXPECT_EQ(got.open_page, c.want.open_page) << c.why;
+    EXPECT_EQ(got.error, c.want.error) << c.why;
+  }
+}
+
+// Columns of a UTF-8 line: its characters, not its bytes.
+std::size_t Columns(const std::string& line) {
+  std::size_t columns = 0;
+  for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
+  return columns;
+}
+
+TEST(OptionsTest, TheHelpFitsEightyColumnsAndNamesEveryOutput) {
+  const std::string help = UsageText();
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(Columns(line), 80u) << line;
+  for (std::string_view name : OutputNames())
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  for (const char* option : {"-o", "--output", "--open", "-h", "--help", "--version", "--"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(OptionsTest, AUsageErrorIsTwoShortLines) {
+  EXPECT_EQ(UsageErrorText("неизвестный параметр -x"),
+            "ekonomik: неизвестный параметр -x\nПодробнее: ekonomik --help\n");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,153 @@
+#!/bin/bash
+# The Windows program's screen as a Windows user sees it: the mingw build under wine in an 80x25
+# tmux pane with TERM unset (a Windows console sets none), typed at as a user would, the screen
+# read back. Its page and other files are compared with those of this machine's build.
+# Usage: wine_screen_test.sh PROGRAM.exe MINGW-BUILD NATIVE-PROGRAM
+set -u
+unset EMULATOR  # the program is run through wine here, in the pane
+. "$(dirname "$0")/common.sh" "$(realpath "$1")" "$(realpath "$2")"
+native="$(realpath "$3")"
+wine="$(realpath "$(dirname "$0")/../../cmake/wine-run.sh")"
+outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
+
+# The build folder's own prefix, which wine-run.sh would take for a program inside it: made once,
+# and its Documents a folder of its own, where the page goes.
+export WINEPREFIX="$build/wine"
+"$wine" cmd /c exit >/dev/null 2>&1 || { echo "FAIL: wine does not start"; exit 1; }
+documents=$(ls -d "$WINEPREFIX"/drive_c/users/*/Documents | grep -v /Public/)
+[ -d "$documents" ] && [ ! -L "$documents" ] || fail "the prefix's Documents is not a folder of its own"
+user=$(basename "$(dirname "$documents")")
+folder="$documents/Экономик"
+
+runs=0
+socket="ekonomik-wine-$$-0"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+on_exit='tmux_ kill-server 2>/dev/null'
+screen() { tmux_ capture-pane -p -t s; }
+row() { screen | sed -n "${1}p"; }
+keys() { tmux_ send-keys -t s "$@"; }
+cursor() { tmux_ display -p -t s '#{cursor_y},#{cursor_x}'; }  # 0-based
+
+wait_for() {  # wait_for TEXT WHAT: until the screen shows the text, up to 20 seconds
+  for _ in $(seq 200); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2: \"$1\" never appeared"
+  screen | sed 's/^/  | /'
+  return 1
+}
+
+# The program in a fresh 80x25 pane from a working directory with both resource files, TERM
+# unset; the wrapper keeps the exit status and the terminal's settings before and after.
+start() {
+  make_run_dir "$work/run"
+  rm -rf "$folder"
+  cat >"$work/run/go.sh" <<SH
+stty -a > before; env -u TERM "$wine" "$program"; echo \$? > status; stty -a > after
+SH
+  tmux_ kill-server 2>/dev/null
+  runs=$((runs + 1))
+  socket="ekonomik-wine-$$-$runs"
+  tmux_ new-session -d -s s -x 80 -y 25 -c "$work/run" "bash --norc --noprofile go.sh; sleep 600"
+  wait_for "Ie (i)" "start"
+}
+
+finished() {  # waits for the status file
+  for _ in $(seq 200); do [ -s "$work/run/status" ] && return 0; sleep 0.1; done
+  fail "$1: the program did not end"
+  return 1
+}
+
+mapfile -t FIGURES < <(example_figures | tail -n +2)
+type_figures() { for f in "$@"; do keys "$f" Enter; done; }
+
+# --- A whole run: an arrow answers the question; the window, the banner, editing, a typo asked
+# again, the farewell, the path and the wait for a key.
+start
+[ "$(row 1)" = "Ie (i) или Opera (любая другая кнопка???):" ] || fail "question: row 1 is \"$(row 1)\""
+keys Left
+wait_for "Введите Сырье и материалы (в fdd)" "arrow answer"
+screen | grep -qF "Ie (i)" && fail "the question did not vanish"
+[ "$(row 2)" = " Введите Сырье и материалы (в fdd)" ] || fail "first prompt: row 2 is \"$(row 2)\""
+[ "$(cursor)" = "1,35" ] || fail "first prompt: the cursor is at $(cursor), not after the prompt"
+
+# The banner: the same 80 characters on rows 1 and 25, light blue and yellow, moving left.
+sleep 0.5
+shot=$(screen)
+top=$(sed -n 1p <<<"$shot")
+[ "${#top}" -eq 80 ] || fail "banner: row 1 holds ${#top} characters"
+[ "$top" = "$(sed -n 25p <<<"$shot")" ] || fail "banner: rows 1 and 25 differ"
+banner="Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Если тебе понравилась эта прога можешь ее себе купить (дай Зыну бабок). Если надо будет еще где помочь, то я спец по девушкам :)!!! Не злоупотребляй добром делай все сам. "
+ring="$banner$banner"
+position() { local prefix="${ring%%"$1"*}"; echo "${#prefix}"; }
+case "$ring" in *"$top"*) ;; *) fail "banner: row 1 is not a window of the text: \"$top\"" ;; esac
+colours=$(tmux_ capture-pane -p -e -t s)
+sed -n 1p <<<"$colours" | grep -q $'\e\\[94m' || fail "banner: row 1 not light blue"
+sed -n 25p <<<"$colours" | grep -q $'\e\\[93m' || fail "banner: row 25 not yellow"
+before=$(position "$top")
+sleep 1
+moved=$((($(position "$(row 1)") - before + 240) % 240))
+[ "$moved" -ge 7 ] && [ "$moved" -le 11 ] || fail "banner: moved $moved positions in a second"
+
+# Typing, a Cyrillic letter and Backspace: the line as it is left, the cursor after it.
+keys 1 2 "ш"
+wait_for "(в fdd) 12ш" "typing"
+keys BSpace BSpace 0 0 0
+wait_for "(в fdd) 1000" "Backspace"
+[ "$(row 2)" = " Введите Сырье и материалы (в fdd) 1000" ] || fail "Backspace: row 2 is \"$(row 2)\""
+[ "$(cursor)" = "1,39" ] || fail "Backspace: the cursor is at $(cursor)"
+keys Enter
+# A typo: its hint, and the month asked again.
+type_figures "3,6"
+wait_for "Еще раз" "typo"
+[ "$(screen | grep -c '^ январь:')" -eq 2 ] || fail "typo: January was not asked again"
+type_figures "${FIGURES[@]:1:25}"
+wait_for "декабрь: 48" "the figures"
+for r in $(seq 2 24); do
+  line=$(row "$r")
+  [ -z "$line" ] || [ "${line:0:1}" = " " ] || fail "row $r: something in column 1: \"$line\""
+  [ "${#line}" -le 79 ] || fail "row $r: something in column 80: \"$line\""
+done
+type_figures "${FIGURES[@]:26}"
+wait_for "Нажмите любую клавишу..." "the wait for a key"
+[ "$(row 1)" = 'Приятного апетита. Бай!!!' ] || fail "farewell: row 1 is \"$(row 1)\""
+[ "$(row 2)" = "C:\\users\\$user\\Documents\\Экономик\\index.html" ] ||
+  fail "farewell: row 2 is \"$(row 2)\""
+# The wait stands apart, a row below.
+[ "$(row 4)" = 'Нажмите любую клавишу...' ] || fail "farewell: row 4 is \"$(row 4)\""
+[ -z "$(screen | sed -n '3p;5,25p' | tr -d ' \n')" ] || fail "farewell: the screen is not blank"
+[ "$failures" -eq 0 ] || screen | sed 's/^/  | /'
+sleep 0.3
+[ -s "$work/run/status" ] && fail "the program ended without the key"
+keys x
+finished "whole run"
+[ "$(cat "$work/run/status")" = 0 ] || fail "whole run: status $(cat "$work/run/status")"
+cmp -s "$work/run/before" "$work/run/after" || fail "whole run: the terminal's settings changed"
+
+# The same bytes as this machine's build, from the figures the run wrote down.
+make_run_dir "$work/native"
+(cd "$work/native" && "$native" -o "$work/native/out" "$folder/figures.txt" >/dev/null 2>&1) ||
+  fail "the native run on the figures written failed"
+for f in $outputs; do
+  cmp -s "$folder/$f" "$work/native/out/$f" || fail "whole run: $f differs from the native build's"
+done
+head -n 2 "$folder/figures.txt" | tr -d '\r' | sed -n 1p | grep -qx o ||
+  fail "whole run: the arrow did not give the narrow page"
+
+# --- Escape (wine gives it no character) answers the question; Ctrl-C ends the run with 130.
+start
+keys Escape
+wait_for "Введите Сырье" "Escape answer"
+type_figures 1000 5
+wait_for "февраль:" "Ctrl-C run"
+keys C-c
+finished "Ctrl-C run"
+[ "$(cat "$work/run/status")" = 130 ] || fail "Ctrl-C run: status $(cat "$work/run/status")"
+cmp -s "$work/run/before" "$work/run/after" || fail "Ctrl-C run: the terminal's settings changed"
+sleep 0.3
+shot=$(screen)
+sleep 0.5
+[ "$shot" = "$(screen)" ] || fail "Ctrl-C run: the screen still changes (banner)"
+
+finish "all wine screen tests passed"
