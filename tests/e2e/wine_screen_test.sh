@@ -38,9 +38,10 @@ wait_for() {  # wait_for TEXT WHAT: until the screen shows the text, up to 20 se
   return 1
 }
 
-# The program in a fresh 80x25 pane from a working directory with both resource files, TERM
-# unset; the wrapper keeps the exit status and the terminal's settings before and after.
-start() {
+# The program in a fresh pane (80x25 unless told) from a working directory with both resource
+# files, TERM unset; the wrapper keeps the exit status and the terminal's settings before and after.
+start() {  # start [COLUMNSxROWS] [TEXT TO WAIT FOR]
+  local size="${1:-80x25}" first="${2:-Ie (i)}"
   make_run_dir "$work/run"
   rm -rf "$folder"
   cat >"$work/run/go.sh" <<SH
@@ -49,8 +50,9 @@ SH
   tmux_ kill-server 2>/dev/null
   runs=$((runs + 1))
   socket="ekonomik-wine-$$-$runs"
-  tmux_ new-session -d -s s -x 80 -y 25 -c "$work/run" "bash --norc --noprofile go.sh; sleep 600"
-  wait_for "Ie (i)" "start"
+  tmux_ new-session -d -s s -x "${size%x*}" -y "${size#*x}" -c "$work/run" \
+    "bash --norc --noprofile go.sh; sleep 600"
+  wait_for "$first" "start"
 }
 
 finished() {  # waits for the status file
@@ -149,5 +151,18 @@ sleep 0.3
 shot=$(screen)
 sleep 0.5
 [ "$shot" = "$(screen)" ] || fail "Ctrl-C run: the screen still changes (banner)"
+
+# --- A console smaller than 80x25: one line, then the plain form; its text, an error line and its
+# advice in readable Cyrillic, whatever the console's code page.
+start 70x20 "терминал меньше 80x25"
+keys i
+wait_for "Введите Сырье" "small console"
+case "$(row 2)" in "Ie (i) или Opera (любая другая кнопка???): Введите Сырье"*) ;;
+  *) fail "small console: not the plain form: row 2 is \"$(row 2)\"" ;; esac
+type_figures "3,6"
+finished "small console"
+[ "$(cat "$work/run/status")" = 106 ] || fail "small console: status $(cat "$work/run/status")"
+screen | grep -qF 'Runtime error 106 at figure RawMaterials ("3,6").' || fail "small console: no error line"
+screen | grep -qF 'Введите одно число с точкой' || fail "small console: no advice"
 
 finish "all wine screen tests passed"
