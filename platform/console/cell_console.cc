@@ -30,8 +30,9 @@ bool CellConsole::Flush() {
   if (!entered_) return true;
   CellArea area;
   if (!device_.Measure(area)) return false;
-  if (area != area_) {
-    // Another size, or the window moved in the buffer: what it shows now is not known.
+  // Another size: what the console shows now is not known, and the window may have moved in its
+  // buffer. A window only scrolled keeps the screen where it was, as a console keeps text.
+  if (area.columns != area_.columns || area.rows != area_.rows) {
     area_ = area;
     if (!device_.Blank(area_, colour_)) return false;
     front_.Cleared();

@@ -91,7 +91,7 @@ class CellConsole : public Console {
   std::mutex mutex_;
   Screen screen_;
   Front front_;    // what the console shows
-  CellArea area_;  // where it was painted; a change paints the whole screen again
+  CellArea area_;  // where it is painted; another size paints the whole screen again
   int cursor_row_ = 0, cursor_column_ = 0;  // where the console's cursor was put
   InputReader in_;
   CellDevice& device_;

@@ -148,6 +148,17 @@ TEST(CellConsoleTest, AChangeOfSizeRepaintsWhatFits) {
   EXPECT_EQ(d.cells.Row(2, 2, 5), "abcd");
 }
 
+TEST(CellConsoleTest, AWindowScrolledInItsBufferLeavesTheScreenWhereItIs) {
+  Dialogue d;
+  d.console.Write("abc");
+  const int top = d.cells.area.top;
+  d.cells.area.top += 5;  // the mouse wheel, say
+  d.console.Write("d");
+  EXPECT_EQ(d.cells.buffer[top + 1][1].character, U'a');
+  EXPECT_EQ(d.cells.buffer[top + 1][4].character, U'd');
+  EXPECT_EQ(d.cells.buffer[top + 6][1].character, U' ') << "no second copy below";
+}
+
 TEST(CellConsoleTest, TheBannersCellsGoOutWithTheTickAndAttributesStayAsTheyAre) {
   Dialogue d;
   d.console.PutCell(1, 1, 0x91, 0x09);  // С
