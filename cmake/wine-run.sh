@@ -48,9 +48,10 @@ fi
 own_user_folders() {
   for user in "$WINEPREFIX"/drive_c/users/*/; do
     for folder in "$user"*; do
+      # (Another run starting at the same moment may have made it a folder already.)
       if [ -L "$folder" ]; then
-        rm -f "$folder"
-        mkdir -p "$folder"
+        rm -f "$folder" 2>/dev/null || true
+        mkdir -p "$folder" 2>/dev/null || true
       fi
     done
   done
