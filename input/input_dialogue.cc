@@ -44,23 +44,37 @@ std::string PlaceOf(std::string_view figure, std::string_view typed) {
   return place;
 }
 
-// The next run of non-blank characters, reading further lines while the current one is empty;
-// rest_of_line tells whether anything but blanks followed it on its line.
-std::string NextRun(std::string_view figure, bool& rest_of_line) {
+// The next line that is not blank, from where its blanks end.
+std::string NextLine(std::string_view figure) {
   std::string line;
   for (;;) {
     if (!platform::ReadLine(line))
       platform::ErrorStop(platform::kReadPastEnd, PlaceOf(figure, "") + ": the input ended");
     std::size_t pos = 0;
     while (pos < line.size() && IsBlank(static_cast<unsigned char>(line[pos]))) ++pos;
-    if (pos == line.size()) continue;
-    std::size_t end = pos;
-    while (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end]))) ++end;
-    std::size_t after = end;
-    while (after < line.size() && IsBlank(static_cast<unsigned char>(line[after]))) ++after;
-    rest_of_line = after < line.size();
-    return line.substr(pos, end - pos);  // the rest of the line is dropped
+    if (pos < line.size()) return line.substr(pos);
   }
+}
+
+// The next run of non-blank characters, reading further lines while the current one is empty;
+// the rest of its line is dropped.
+std::string NextRun(std::string_view figure) {
+  const std::string line = NextLine(figure);
+  std::size_t end = 0;
+  while (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end]))) ++end;
+  return line.substr(0, end);
+}
+
+// The no-break space of cp866, which a Russian keyboard layout types between thousands.
+constexpr char kNoBreakSpace = '\xFF';
+
+bool IsGroupSeparator(char c) { return c == ' ' || c == kNoBreakSpace; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  auto blank = [](char c) { return IsBlank(static_cast<unsigned char>(c)) || c == kNoBreakSpace; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // A run the reader takes as a number: not longer than it reads, and a number as a whole.
@@ -76,6 +90,36 @@ std::string SeriesPlace(std::string_view series, int month) {
 void ToFraction(Real& value, std::string_view place) { calc::StoreReal(value, value / 100, place); }
 
 }  // namespace
+
+std::optional<std::string> TypedNumberText(std::string_view line) {
+  const std::string_view text = TrimBlanks(line);
+  std::string number;
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) number += text[pos++];
+  // The whole part: digits, or groups parted by a blank, the first of one to three digits and
+  // every later one of three.
+  std::size_t group = 0;
+  bool parted = false;
+  for (; pos < text.size(); ++pos) {
+    if (IsDigit(text[pos])) {
+      number += text[pos];
+      ++group;
+    } else if (IsGroupSeparator(text[pos])) {
+      if (group == 0 || group > 3 || (parted && group != 3)) return std::nullopt;
+      parted = true;
+      group = 0;
+    } else {
+      break;
+    }
+  }
+  if (parted && group != 3) return std::nullopt;
+  for (; pos < text.size(); ++pos) {
+    if (IsGroupSeparator(text[pos])) return std::nullopt;
+    number += text[pos] == ',' ? '.' : text[pos];
+  }
+  if (!IsNumberText(number)) return std::nullopt;
+  return number;
+}
 
 bool IsNumberText(std::string_view text) {
   std::size_t pos = 0;
@@ -97,8 +141,7 @@ bool IsNumberText(std::string_view text) {
 std::vector<TypedFigure> TypedFigures;
 
 void ReadNumber(Real& target, std::string_view place) {
-  bool rest_of_line = false;
-  const std::string run = NextRun(place, rest_of_line);
+  const std::string run = NextRun(place);
   // A run longer than the reader takes is not read in part: cut, it would be another number.
   if (!IsReadableNumber(run)) platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
   calc::StoreReal(target, calc::ParseDecimal(run), PlaceOf(place, run));
@@ -107,22 +150,23 @@ void ReadNumber(Real& target, std::string_view place) {
 
 namespace {
 
-// A person at the keyboard gets a typo back instead of losing every figure typed: a line that is
-// not one number, or one too large, is refused with a hint, and the same prompt asks again.
+// A person at the keyboard types a figure as a Russian user does (3,6 or 1 200), and gets a typo
+// back instead of losing every figure typed: a line that is not one number, or one too large, is
+// refused with a hint, and the same prompt asks again. What is kept is the number in the
+// program's own form, the same as for 3.6 or 1200.
 void ReadTypedNumber(Real& target, std::string_view place, std::string_view prompt) {
   for (;;) {
-    bool rest_of_line = false;
-    const std::string run = NextRun(place, rest_of_line);
+    const std::optional<std::string> text = TypedNumberText(NextLine(place));
+    const bool readable = text && IsReadableNumber(*text);
     std::optional<Real> value;
-    if (IsReadableNumber(run) && !rest_of_line) value = calc::RoundToReal(calc::ParseDecimal(run));
+    if (readable) value = calc::RoundToReal(calc::ParseDecimal(*text));
     if (value) {
       target = *value;
-      TypedFigures.push_back({run, ""});
+      TypedFigures.push_back({*text, ""});
       return;
     }
-    platform::WriteLine(IsReadableNumber(run) && !rest_of_line
-                            ? "Слишком большое число: можно до 1.7E+38. Еще раз."_cp866
-                            : "Нужно одно число с точкой, например 3.6 или 1200. Еще раз."_cp866);
+    platform::WriteLine(readable ? "Слишком большое число: можно до 1.7E+38. Еще раз."_cp866
+                                 : "Нужно одно число, например 3,6 или 1 200. Еще раз."_cp866);
     platform::Write(prompt);
   }
 }

@@ -1,6 +1,7 @@
 // The input dialogue: asks for every source figure on the console and stores it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ void WriteFiguresFile(std::string_view path, int page_width);
 // skipped, the next run of non-blank characters (of at most 64) must be a number, and the rest of
 // its line is dropped. Error stops: 106 not a number, 205 too large, 100 input ended.
 void ReadNumber(calc::Real& target, std::string_view place);
+
+// A line typed as a Russian user types a number: a decimal comma as well as a point, and the
+// whole part's thousands in groups of three parted by a blank or a no-break space ("1 200,5"),
+// blanks around it. The same number in the program's own form ("1200.5"), or nothing when the line
+// is not one number of that form.
+std::optional<std::string> TypedNumberText(std::string_view line);
 
 // Whether text is, as a whole, a number: an optional sign, digits with an optional point (at least
 // one digit), an optional exponent of "E" or "e", an optional sign and digits.

@@ -24,8 +24,10 @@ class ScriptedConsole : public platform::Console {
   std::string output;  // every Write and WriteLine ("\n" for a line end)
   std::vector<Cell> cells;
   int clears = 0;
+  bool typed_by_hand = false;  // as a person at the keyboard, who gets a typo back
 
   void ClearWindow() override { ++clears; }
+  bool TypedByHand() const override { return typed_by_hand; }
   void Write(std::string_view text) override { output.append(text); }
   void WriteLine(std::string_view text) override {
     output.append(text);

@@ -26,6 +26,8 @@ class StreamConsole : public Console {
   void SetTextColor(int) override {}
   void PutCell(int, int, std::uint8_t, std::uint8_t) override {}
   void WriteErrorLine(std::string_view text) override;
+  // Keys from a terminal are a person's, whatever TERM says: a typo is asked again.
+  bool TypedByHand() const override { return !echo_input_; }
   // Puts the keyboard's terminal back when a signal comes during the key read, and sends the
   // output held.
   void Restore() override;

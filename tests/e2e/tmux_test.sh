@@ -117,23 +117,29 @@ sleep 0.3
 cmp -s "$work/run/before" "$work/run/after" || fail "whole run: stty -g changed"
 page="$work/run/home/Documents/Экономик/index.html"
 grep -qF "1000,0" "$page" 2>/dev/null || fail "whole run: no page with the figures"
+whole_run_page=$(sha256sum <"$page")
 
 # --- A typo is asked again, with a hint, the banner running; figures from a file still stop (below).
+# A figure typed as a Russian user types it (a decimal comma, thousands parted by a blank) is no
+# typo: it is kept as the same number in the program's own form, and the page is the same.
 start
-keys x
+keys i
 wait_for "Введите Сырье" "typo run"
-for typo in "3,6" "1 200" "1e39"; do
+for typo in "12 34" "3,6 7" "1e39"; do
   type_figures "$typo"
   sleep 0.3
 done
 [ "$(screen | grep -c 'Еще раз')" -eq 3 ] || fail "typo run: not three hints"
 screen | grep -qF "Слишком большое число" || fail "typo run: no hint for a number too large"
 [ "$(screen | grep -c 'Введите Сырье и материалы (в fdd)')" -eq 4 ] || fail "typo run: the prompt was not asked again"
-type_figures "${FIGURES[@]}"
+type_figures "1 000" "5,0" "${FIGURES[@]:2}"
 finished "typo run"
 [ "$(cat "$work/run/status")" = 0 ] || fail "typo run: status $(cat "$work/run/status")"
-head -n 2 "$work/run/home/Documents/Экономик/figures.txt" | tail -n 1 | grep -q '^1000 ' ||
-  fail "typo run: figures.txt does not hold the figure finally typed"
+figures="$work/run/home/Documents/Экономик/figures.txt"
+sed -n 2p "$figures" | grep -q '^1000 ' || fail "typo run: figures.txt does not hold 1000"
+sed -n 3p "$figures" | grep -q '^5\.0 ' || fail "typo run: figures.txt does not hold 5.0"
+[ "$(sha256sum <"$work/run/home/Documents/Экономик/index.html")" = "$whole_run_page" ] ||
+  fail "typo run: 1 000 and 5,0 did not give the page of 1000 and 5"
 
 # --- An error stop restores the terminal; its line and its advice stay in the window.
 start
@@ -266,14 +272,16 @@ finished "small terminal"
 [ "$(cat "$work/run/status")" = 0 ] || fail "small terminal: status $(cat "$work/run/status")"
 cmp -s "$work/run/before" "$work/run/after" || fail "small terminal: stty -g changed"
 
-# --- TERM=dumb: the plain form, without a single escape sequence; NO_COLOR: the screen without
-# colours.
+# --- TERM=dumb: the plain form, without a single escape sequence, where a person's typo is still
+# asked again; NO_COLOR: the screen without colours.
 TERM_FOR_RUN=dumb start
 keys i
 wait_for "Введите Сырье" "TERM=dumb"
 case "$(row 1)" in "Ie (i) или Opera (любая другая кнопка???): Введите Сырье"*) ;;
   *) fail "TERM=dumb: not the plain form: row 1 is \"$(row 1)\"" ;; esac
 screen_colours | grep -q $'\e\\[' && fail "TERM=dumb: escape sequences on the screen"
+type_figures "12abc"
+wait_for "Еще раз" "TERM=dumb typo"
 type_figures "${FIGURES[@]}"
 finished "TERM=dumb"
 [ "$(cat "$work/run/status")" = 0 ] || fail "TERM=dumb: status $(cat "$work/run/status")"
