@@ -75,11 +75,20 @@ screen | grep -qF "Ie (i)" && fail "the question did not vanish"
 [ "$(cursor)" = "1,35" ] || fail "first prompt: the cursor is at $(cursor), not after the prompt"
 
 # The banner: the same 80 characters on rows 1 and 25, light blue and yellow, moving left.
+# A console paints the two rows in two calls, which wine sends to the terminal one by one: a
+# screen read between them is taken again.
+banner_shot() {
+  for _ in $(seq 10); do
+    shot=$(screen)
+    [ "$(sed -n 1p <<<"$shot")" = "$(sed -n 25p <<<"$shot")" ] && return 0
+    sleep 0.02
+  done
+  return 1
+}
 sleep 0.5
-shot=$(screen)
+banner_shot || fail "banner: rows 1 and 25 differ"
 top=$(sed -n 1p <<<"$shot")
 [ "${#top}" -eq 80 ] || fail "banner: row 1 holds ${#top} characters"
-[ "$top" = "$(sed -n 25p <<<"$shot")" ] || fail "banner: rows 1 and 25 differ"
 banner="Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Если тебе понравилась эта прога можешь ее себе купить (дай Зыну бабок). Если надо будет еще где помочь, то я спец по девушкам :)!!! Не злоупотребляй добром делай все сам. "
 ring="$banner$banner"
 position() { local prefix="${ring%%"$1"*}"; echo "${#prefix}"; }
@@ -89,7 +98,8 @@ sed -n 1p <<<"$colours" | grep -q $'\e\\[94m' || fail "banner: row 1 not light b
 sed -n 25p <<<"$colours" | grep -q $'\e\\[93m' || fail "banner: row 25 not yellow"
 before=$(position "$top")
 sleep 1
-moved=$((($(position "$(row 1)") - before + 240) % 240))
+banner_shot
+moved=$((($(position "$(sed -n 1p <<<"$shot")") - before + 240) % 240))
 [ "$moved" -ge 7 ] && [ "$moved" -le 11 ] || fail "banner: moved $moved positions in a second"
 
 # Typing, a Cyrillic letter and Backspace: the line as it is left, the cursor after it.
