@@ -50,9 +50,29 @@ namespace {
 // How long the rest of an escape sequence may take to arrive after its ESC.
 constexpr int kEscapeSequenceWaitMs = 40;
 
+bool IntroducesString(int c) {
+  return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';  // OSC, DCS, APC, PM, SOS
+}
+
+// A control string (a title set, a terminal's reply) runs to BEL or ST (ESC \). It comes from the
+// terminal in one piece: a pause in it means it was typed (Alt and "]"), and the keys after the
+// pause are the person's own.
+void SkipControlString(InputReader& in) {
+  while (in.Ready(kEscapeSequenceWaitMs)) {
+    const int c = in.Get();
+    if (c < 0 || c == '\a') return;
+    if (c == 0x1B) {  // ST: ESC and "\"
+      if (in.Ready(kEscapeSequenceWaitMs)) in.Get();
+      return;
+    }
+  }
+}
+
 void SkipEscapeSequence(InputReader& in) {
   const int introducer = in.Get();
-  if (introducer == '[') {  // CSI: parameters and intermediates, then one final byte
+  if (IntroducesString(introducer)) {
+    SkipControlString(in);
+  } else if (introducer == '[') {  // CSI: parameters and intermediates, then one final byte
     for (int c = in.Get(); c >= 0; c = in.Get())
       if (c >= 0x40 && c <= 0x7E) return;
   } else if (introducer == 'O') {  // SS3: one byte
@@ -98,6 +118,8 @@ int KeyAnswer(const KeyPress& key) {
 int ReadKeyFromLine(InputReader& in) {
   std::string line;
   if (!in.GetLine(line)) return kInputEnded;
+  // The byte-order mark some editors put at the start of a UTF-8 file is no key.
+  if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
   if (line.empty()) return '\r';
   std::size_t length = 0;
   const int code = Cp866Code(DecodeUtf8(line, 0, length));

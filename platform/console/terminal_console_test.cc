@@ -66,6 +66,13 @@ TEST_F(TerminalConsoleTest, KeysAreWholeAndLeaveNothingBehind) {
       {"\xd1\x88", 0xE8},  // ш, the Cyrillic letter on the I key
       {"\r", '\r'},
       {"\x1b", 0x1B},  // a lone Escape, told from a sequence by the pause after it
+      // Control strings, whole to their end, whether BEL or ST ends them: a title set, a
+      // terminal's reply to a query, an application string.
+      {"\x1b]0;pwned\a", kKeyWithoutCharacter},
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\", kKeyWithoutCharacter},
+      {"\x1bP1$r0m\x1b\\", kKeyWithoutCharacter},
+      {"\x1b_Gi=1;OK\x1b\\", kKeyWithoutCharacter},
+      {"\x1b^private\x1b\\", kKeyWithoutCharacter},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

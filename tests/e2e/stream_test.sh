@@ -82,6 +82,14 @@ head -c 2047 "$build/8x8.fnt" >"$work/run/8x8.fnt"
 run "$work/in.ok"
 expect_status 100 "short 8x8.fnt"
 
+# A figures file saved by an editor that puts a byte-order mark first: the key is still "i".
+fresh
+{ printf '\xEF\xBB\xBFi\n'; seq 27; } >"$work/in.bom"
+run "$work/in.bom"
+expect_status 0 "byte-order mark"
+[ "$(head -n 1 "$work/run/home/Documents/Экономик/figures.txt")" = $'i\r' ] ||
+  fail "byte-order mark: the browser key was not i"
+
 fresh
 { printf 'o\n3,6\n'; seq 26; } >"$work/in.comma"
 run "$work/in.comma"
