@@ -237,6 +237,11 @@ void CommitOutputs() {
   std::erase_if(sets, [](const OutputSet& set) { return set.outputs.empty(); });
 }
 
+void RecoverOutputs(std::string_view folder) {
+  auto lock = LockRegistry();
+  StopOn(RecoverOutputSet(std::string(folder)));
+}
+
 void MakeFolder(std::string_view name) {
   const std::string path(name);
   if (const int code = Os().MakeFolder(path)) FailOn(code, "make folder", path);

@@ -45,10 +45,17 @@ void RewindForReading(File& file);
 void DeleteScratch(File& file);
 
 // One file of the output set, written under a temporary name in the folder of name. CloseFile
-// sends it to the disk; CommitOutputs then puts every closed output in place together. Until
-// then the file at name stays as it was, and a stop removes the temporary files.
+// sends it to the disk; CommitOutputs then puts every output in place together, through a commit
+// record in their folder. Until then the file at name stays as it was, and a stop removes the
+// temporary files; a stop during the commit puts the old set back, unless its line says that the
+// new one stands.
 void CreateOutput(File& file, std::string_view name);
 void CommitOutputs();
+
+// Finishes or undoes the commit of an earlier run that was killed in the middle of it, so that
+// the folder holds one whole set again; for a folder this run holds (LockFolder), before it
+// writes there. A record there that this program did not write is error 5, and nothing is done.
+void RecoverOutputs(std::string_view folder);
 
 void WriteBytes(File& file, std::string_view bytes);
 // The text followed by CR LF.

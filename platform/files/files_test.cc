@@ -222,6 +222,15 @@ TEST(FilesDeathTest, FailuresStopWithTheirCodes) {
        "Runtime error 3 at make folder \"plain\"\\."},
       {"a folder without its parent", [] { MakeFolder("none/d"); }, kPathNotFound,
        "Runtime error 3 at make folder \"none/d\"\\."},
+      // What lies at the commit record's name is read, never acted on, unless it is one.
+      {"a file of someone else's as the commit record",
+       [] {
+         WriteWholeFile(".ekonomik-commit", "index.html\t/etc/passwd\t/etc/passwd\n");
+         RecoverOutputs(".");
+       },
+       kAccessDenied,
+       "Runtime error 5 at recover \"\\./\\.ekonomik-commit\" \\(not a commit record of ekonomik; "
+       "nothing was changed\\)\\."},
   };
   for (const Case& c : cases)
     EXPECT_EXIT(c.operation(), testing::ExitedWithCode(c.code), c.line) << c.what;

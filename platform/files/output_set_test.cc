@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/files/commit_record.h"
 #include "platform/files/file_system.h"
 #include "platform/files/files.h"
 #include "platform/files/memory_file_system.h"
@@ -16,8 +17,8 @@ namespace {
 
 using Listing = std::map<std::string, std::string>;
 
-// An output folder in memory holding the last good set and a file of the user's, with the twin
-// in place of the system's file calls for the test's life.
+// An output folder in memory holding the last good set and two files of the user's (one named
+// like a temporary of the program's), with the twin in place of the system's file calls.
 class OutputSetTest : public testing::Test {
  protected:
   struct NewFile {
@@ -27,39 +28,45 @@ class OutputSetTest : public testing::Test {
   // The new set; the last one has no old file to replace.
   const std::vector<NewFile> new_set = {
       {"index.html", "new page"}, {"spol.bmp", "new picture"}, {"figures.txt", "new figures"}};
+  const Listing theirs = {{"notes.txt", "the user's"}, {".index.html.9.0.tmp", "not ours"}};
 
   OutputSetTest() { UseFileSystem(&files); }
   ~OutputSetTest() override { UseFileSystem(nullptr); }
 
   void SetUp() override {
     files.AddFolder("out");
-    files.AddFile("out/index.html", "old page");
-    files.AddFile("out/spol.bmp", "old picture");
-    files.AddFile("out/notes.txt", "the user's");
+    for (const auto& [name, bytes] : OldListing()) files.AddFile("out/" + name, bytes);
+  }
+  // A folder as it was before the test began, for a test that runs the program again.
+  void Reset() {
+    files = MemoryFileSystem();
+    SetUp();
   }
 
   Listing OldListing() const {
-    return {{"index.html", "old page"}, {"spol.bmp", "old picture"}, {"notes.txt", "the user's"}};
+    Listing listing = theirs;
+    listing["index.html"] = "old page";
+    listing["spol.bmp"] = "old picture";
+    return listing;
   }
   Listing NewListing() const {
-    Listing listing = {{"notes.txt", "the user's"}};
+    Listing listing = theirs;
     for (const NewFile& file : new_set) listing[file.name] = file.bytes;
     return listing;
   }
-
-  // The set written and committed as the run does it, up to the first failure, after which the
-  // stop's cleanup runs: what the run would leave.
-  Result WriteAndCommit() {
-    OutputSet set{"out", {}};
-    const Result result = WriteAndCommitUntilFailure(set);
-    if (Failed(result)) AbandonOutputSet(set);
-    return result;
+  // The final names only: the set in place, whatever hidden files lie beside it.
+  Listing InPlace() const {
+    Listing listing = files.Listing("out");
+    std::erase_if(listing, [](const auto& entry) { return entry.first.front() == '.'; });
+    return listing;
+  }
+  static Listing Visible(Listing listing) {
+    std::erase_if(listing, [](const auto& entry) { return entry.first.front() == '.'; });
+    return listing;
   }
 
-  MemoryFileSystem files;
-
- private:
-  Result WriteAndCommitUntilFailure(OutputSet& set) {
+  // The set written and committed as the run does it, up to the first failure.
+  Result WriteAndCommitUntilFailure() {
     for (const NewFile& file : new_set) {
       Handle handle = kNoHandle;
       std::string temp_name;
@@ -70,97 +77,278 @@ class OutputSetTest : public testing::Test {
     }
     return CommitOutputSet(set);
   }
+  // The same, then the stop's cleanup after a failure: what an error stop leaves.
+  Result WriteAndCommit() {
+    set = OutputSet{"out", {}};
+    const Result result = WriteAndCommitUntilFailure();
+    if (Failed(result)) AbandonOutputSet(set);
+    return result;
+  }
+  // The run killed at call crash (no cleanup runs), then the next start's repair; when
+  // repair_crash is given, that start is killed at that call of its own and another follows.
+  Result KillAndRecover(int crash, int repair_crash = 0) {
+    set = OutputSet{"out", {}};
+    files.CrashAtCall(crash);
+    WriteAndCommitUntilFailure();
+    files.Restart();
+    if (repair_crash != 0) {
+      files.CrashAtCall(repair_crash);
+      RecoverOutputSet("out");
+      files.Restart();
+    }
+    return RecoverOutputSet("out");
+  }
+  // The call number of the first call whose log line holds what, 0 when none does.
+  int CallOf(std::string_view what, int nth = 1) const {
+    for (std::size_t i = 0; i < files.log().size(); ++i)
+      if (files.log()[i].find(what) != std::string::npos && --nth == 0)
+        return std::stoi(files.log()[i]);
+    return 0;
+  }
+
+  MemoryFileSystem files;
+  OutputSet set;
 };
 
-TEST_F(OutputSetTest, CommittedSetReplacesTheOldOneAndLeavesNoTemporary) {
+TEST_F(OutputSetTest, CommittedSetReplacesTheOldOneAndLeavesNothingElse) {
   ASSERT_FALSE(Failed(WriteAndCommit())) << files.LogText();
   EXPECT_EQ(files.Listing("out"), NewListing()) << files.LogText();
 }
 
-TEST_F(OutputSetTest, EachOutputIsOnTheDiskBeforeAnyReplacesTheOldSet) {
+TEST_F(OutputSetTest, EachOutputAndTheRecordAreOnTheDiskBeforeAnyRename) {
   ASSERT_FALSE(Failed(WriteAndCommit()));
-  // The order of the calls, read off the log: each temporary synced and closed before the first
-  // replace, the folder synced after the last one.
-  const std::vector<std::string>& log = files.log();
-  auto first = [&](std::string_view what) {
-    for (std::size_t i = 0; i < log.size(); ++i)
-      if (log[i].find(what) != std::string::npos) return i;
-    return log.size();
-  };
-  auto last = [&](std::string_view what) {
-    std::size_t found = log.size();
-    for (std::size_t i = 0; i < log.size(); ++i)
-      if (log[i].find(what) != std::string::npos) found = i;
-    return found;
-  };
-  const std::size_t first_replace = first(" Replace ");
-  ASSERT_LT(first_replace, log.size()) << files.LogText();
-  for (const NewFile& file : new_set) {
+  const int first_rename = CallOf(" Replace ");
+  ASSERT_GT(first_rename, 0) << files.LogText();
+  for (std::size_t i = 0; i < new_set.size(); ++i) {
+    const NewFile& file = new_set[i];
     const std::string temp = "out/." + file.name + ".";
-    EXPECT_LT(first(" Sync " + temp), first_replace) << file.name << "\n" << files.LogText();
-    EXPECT_LT(first(" Close " + temp), first_replace) << file.name << "\n" << files.LogText();
+    // Named in the record (after its first line) before it is made; synced and closed before
+    // the first rename.
+    EXPECT_LT(CallOf("Write out/.ekonomik-commit", static_cast<int>(i) + 2),
+              CallOf("CreateNew " + temp))
+        << file.name << "\n"
+        << files.LogText();
+    EXPECT_LT(CallOf(" Sync " + temp), first_rename) << file.name << "\n" << files.LogText();
+    EXPECT_LT(CallOf(" Close " + temp), first_rename) << file.name << "\n" << files.LogText();
   }
-  EXPECT_GT(last(" SyncFolder out"), last(" Replace ")) << files.LogText();
+  EXPECT_LT(CallOf(" Sync out/.ekonomik-commit"), CallOf(" SyncFolder out"));
+  EXPECT_LT(CallOf(" SyncFolder out"), first_rename) << files.LogText();
+  EXPECT_GT(CallOf(" SyncFolder out", 2), CallOf("Delete out/.ekonomik-commit")) << files.LogText();
 }
 
-TEST_F(OutputSetTest, AFailureAtAnyCallStopsWithItsPlaceAndLeavesNoTemporary) {
+TEST_F(OutputSetTest, AFailureAtAnyCallLeavesAWholeSetAndTheLineSaysWhich) {
   ASSERT_FALSE(Failed(WriteAndCommit()));
   const int calls = files.calls();
   for (int failing = 1; failing <= calls; ++failing) {
-    files = MemoryFileSystem();
-    SetUp();
+    Reset();
     files.FailCall(failing, kDiskWriteError);
     const Result result = WriteAndCommit();
     const std::string trace = "call " + std::to_string(failing) + " failing\n" + files.LogText();
     ASSERT_EQ(result.code, kDiskWriteError) << trace;
-    EXPECT_FALSE(result.place.empty()) << trace;
-    const Listing left = files.Listing("out");
-    const auto& log = files.log();
-    const bool replaced_before =
-        std::any_of(log.begin(), log.begin() + failing - 1,
-                    [](auto& line) { return line.find(" Replace ") != std::string::npos; });
-    if (!replaced_before) {
-      EXPECT_EQ(left, OldListing()) << trace;
-    }
-    // Whatever the failure, every name holds its old or its new bytes and nothing else is left.
-    const Listing old_set = OldListing(), new_listing = NewListing();
-    for (const auto& [name, bytes] : left) {
-      const bool known = (old_set.count(name) && old_set.at(name) == bytes) ||
-                         (new_listing.count(name) && new_listing.at(name) == bytes);
-      EXPECT_TRUE(known) << name << " holds \"" << bytes << "\"\n" << trace;
+    // The old set stands and nothing of the run is left; or the new one stands and the line
+    // says so, and what is left is the next start's to remove.
+    if (result.place.find("the new files are in place") == std::string::npos) {
+      EXPECT_EQ(files.Listing("out"), OldListing()) << result.place << "\n" << trace;
+    } else {
+      EXPECT_EQ(InPlace(), Visible(NewListing())) << result.place << "\n" << trace;
+      files.Restart();
+      ASSERT_FALSE(Failed(RecoverOutputSet("out"))) << trace;
+      EXPECT_EQ(files.Listing("out"), NewListing()) << trace;
     }
   }
 }
 
-TEST_F(OutputSetTest, ATemporaryNameTakenAlreadyIsNeitherOpenedNorReused) {
-  // The next two temporary names of the page, taken by files of someone else.
-  Handle handle = kNoHandle;
-  std::string probe;
-  ASSERT_FALSE(Failed(MakeTemporary("out/index.html", false, handle, probe)));
-  files.Close(handle);
-  files.Delete(probe);
-  const std::string stem = ".index.html." + std::to_string(MemoryFileSystem::kProcessId) + ".";
-  const int next = std::stoi(probe.substr(4 + stem.size())) + 1;
-  Listing expected = NewListing();
-  for (int n : {next, next + 1}) {
-    const std::string taken = stem + std::to_string(n) + ".tmp";
-    files.AddFile("out/" + taken, "theirs");
-    expected[taken] = "theirs";
+TEST_F(OutputSetTest, AFailedRenameUndoesTheOnesBeforeIt) {
+  struct Case {
+    int rename;  // which rename of the commit fails
+    const char* place;
+    const char* what;
+  } cases[] = {
+      {1, "replace \"out/index.html\"", "the first old file put aside: nothing changed yet"},
+      {2, "replace \"out/index.html\"", "the first new file: its old one is put back"},
+      {3, "replace \"out/spol.bmp\"", "the second old file: the first new one goes back"},
+      {4, "replace \"out/spol.bmp\"", "the second new file: both old ones come back"},
+      {5, "replace \"out/figures.txt\"", "the last new file, which has no old one"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    ASSERT_FALSE(Failed(WriteAndCommit()));
+    const int call = CallOf(" Replace ", c.rename);
+    Reset();
+    files.FailCall(call, kAccessDenied);
+    const Result result = WriteAndCommit();
+    EXPECT_EQ(result.code, kAccessDenied) << c.what;
+    EXPECT_EQ(result.place, c.place) << c.what;
+    EXPECT_EQ(files.Listing("out"), OldListing()) << c.what << "\n" << files.LogText();
   }
+}
+
+TEST_F(OutputSetTest, WhenTheUndoFailsTooTheNextStartPutsTheNewSetInPlace) {
+  struct Case {
+    int rename;  // the failing rename, and the undo's first rename after it fails too
+    const char* what;
+  } cases[] = {
+      {2, "the first new file: the old one stays aside"},
+      {4, "the second new file: the first one stays in place"},
+      {5, "the last new file: every other one is in place"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    ASSERT_FALSE(Failed(WriteAndCommit()));
+    const int call = CallOf(" Replace ", c.rename);
+    Reset();
+    files.FailCall(call, kAccessDenied);
+    files.FailCall(call + 1, kAccessDenied);
+    const Result result = WriteAndCommit();
+    EXPECT_NE(result.place.find("put in place at the next start"), std::string::npos)
+        << c.what << ": " << result.place;
+    files.Restart();
+    ASSERT_FALSE(Failed(RecoverOutputSet("out"))) << c.what << "\n" << files.LogText();
+    EXPECT_EQ(files.Listing("out"), NewListing()) << c.what << "\n" << files.LogText();
+  }
+}
+
+TEST_F(OutputSetTest, AKillAtAnyCallIsRepairedByTheNextStartEvenIfThatIsKilledToo) {
+  ASSERT_FALSE(Failed(WriteAndCommit()));
+  const int calls = files.calls();
+  // From the record's sync on, its end line is written: a kill means the new set.
+  const int first_new = CallOf(" Sync out/.ekonomik-commit");
+  ASSERT_GT(first_new, 0);
+  for (int crash = 1; crash <= calls + 1; ++crash) {
+    const Listing expected = crash < first_new ? OldListing() : NewListing();
+    Reset();
+    const Result recovered = KillAndRecover(crash);
+    const std::string trace = "killed at call " + std::to_string(crash) + "\n" + files.LogText();
+    ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
+    ASSERT_EQ(files.Listing("out"), expected) << trace;
+    const int recovery_calls = files.calls();
+    ASSERT_FALSE(Failed(RecoverOutputSet("out"))) << "a second start\n" << trace;
+    EXPECT_EQ(files.calls() - recovery_calls, 2) << "a second start did more than look\n" << trace;
+
+    for (int second = 1; second <= recovery_calls; ++second) {
+      Reset();
+      const Result again = KillAndRecover(crash, second);
+      const std::string twice = "killed at call " + std::to_string(crash) + " and at call " +
+                                std::to_string(second) + " of the repair\n" + files.LogText();
+      ASSERT_FALSE(Failed(again)) << again.place << "\n" << twice;
+      ASSERT_EQ(files.Listing("out"), expected) << twice;
+    }
+  }
+}
+
+TEST_F(OutputSetTest, AKillDuringTheStopsCleanupIsRepairedByTheNextStart) {
+  ASSERT_FALSE(Failed(WriteAndCommit()));
+  const int calls = files.calls();
+  for (int failing = 1; failing <= calls; ++failing) {
+    Reset();
+    files.FailCall(failing, kDiskWriteError);
+    WriteAndCommit();
+    const int cleanup_end = files.calls();
+    // Killed at each call the cleanup makes after the failure.
+    for (int crash = failing + 1; crash <= cleanup_end; ++crash) {
+      Reset();
+      files.FailCall(failing, kDiskWriteError);
+      files.CrashAtCall(crash);
+      WriteAndCommit();
+      files.Restart();
+      const Result recovered = RecoverOutputSet("out");
+      const std::string trace = "call " + std::to_string(failing) + " failing, killed at " +
+                                std::to_string(crash) + "\n" + files.LogText();
+      ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
+      const Listing left = files.Listing("out");
+      EXPECT_TRUE(left == OldListing() || left == NewListing()) << trace;
+    }
+  }
+}
+
+TEST_F(OutputSetTest, ARecordThisProgramDidNotWriteIsRefusedAndNothingIsTouched) {
+  struct Case {
+    const char* what;
+    void (*plant)(MemoryFileSystem& files);
+  } cases[] = {
+      {"a record naming a file outside the folder",
+       [](MemoryFileSystem& files) {
+         files.AddFile("out/.ekonomik-commit",
+                       RecordHeader() + "../victim\t.../victim.1.0.tmp\t.../victim.1.0.old\n");
+       }},
+      {"a whole record whose temporary is not made from its name",
+       [](MemoryFileSystem& files) {
+         files.AddFile("out/.ekonomik-commit",
+                       RecordHeader() + "index.html\tnotes.txt\tnotes.old\n" + RecordEnd(1));
+       }},
+      {"a link at the record's name",
+       [](MemoryFileSystem& files) { files.AddLink("out/.ekonomik-commit", "../victim"); }},
+      {"a device at the record's name",
+       [](MemoryFileSystem& files) { files.AddDevice("out/.ekonomik-undone"); }},
+      {"a record longer than any the program writes",
+       [](MemoryFileSystem& files) {
+         files.AddFile("out/.ekonomik-commit", RecordHeader() + std::string(70000, 'x'));
+       }},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    files.AddFile("victim", "someone's");
+    c.plant(files);
+    const Listing before = files.Listing("out");
+    const Result result = RecoverOutputSet("out");
+    EXPECT_EQ(result.code, kAccessDenied) << c.what;
+    EXPECT_NE(result.place.find("not a commit record"), std::string::npos) << c.what;
+    EXPECT_EQ(files.Listing("out"), before) << c.what;
+    EXPECT_EQ(files.Listing("").at("victim"), "someone's") << c.what;
+    EXPECT_EQ(CallOf(" Replace ") + CallOf(" Delete "), 0) << c.what << "\n" << files.LogText();
+  }
+}
+
+TEST_F(OutputSetTest, ATemporaryNameTakenAlreadyIsNeitherOpenedNorListed) {
+  const std::string stem = ".index.html." + std::to_string(MemoryFileSystem::kProcessId) + ".";
+  int next = 0;
+  // The next two temporary names of the page, taken by files of someone else.
+  auto plant = [&] {
+    Handle handle = kNoHandle;
+    std::string probe;
+    EXPECT_FALSE(Failed(MakeTemporary("out/index.html", false, handle, probe)));
+    files.Close(handle);
+    files.Delete(probe);
+    next = std::stoi(probe.substr(4 + stem.size())) + 1;
+    Listing taken;
+    for (int n : {next, next + 1}) {
+      taken[stem + std::to_string(n) + ".tmp"] = "theirs";
+      files.AddFile("out/" + stem + std::to_string(n) + ".tmp", "theirs");
+    }
+    return taken;
+  };
+  Listing taken = plant();
   ASSERT_FALSE(Failed(WriteAndCommit())) << files.LogText();
+  Listing expected = NewListing();
+  expected.insert(taken.begin(), taken.end());
+  EXPECT_EQ(files.Listing("out"), expected) << files.LogText();
+
+  // Killed once the page's temporary is made: the repair removes it and leaves theirs.
+  const int made = CallOf("CreateNew out/" + stem + std::to_string(next + 2));
+  ASSERT_GT(made, 0) << files.LogText();
+  Reset();
+  taken = plant();
+  ASSERT_FALSE(Failed(KillAndRecover(made + 1)));
+  expected = OldListing();
+  expected.insert(taken.begin(), taken.end());
   EXPECT_EQ(files.Listing("out"), expected) << files.LogText();
 }
 
 // The portable file calls go through whatever file system is in place.
-TEST_F(OutputSetTest, TheFileLayerWritesThroughTheFileSystemInPlace) {
+TEST_F(OutputSetTest, TheFileLayerWritesAndRecoversThroughTheFileSystemInPlace) {
   File page;
   CreateOutput(page, "out/index.html");
   WriteTextLine(page, "one");
   CloseFile(page);
-  EXPECT_EQ(files.Listing("out").at("index.html"), "old page") << "replaced before the commit";
+  EXPECT_EQ(InPlace().at("index.html"), "old page") << "replaced before the commit";
   CommitOutputs();
-  EXPECT_EQ(files.Listing("out").at("index.html"), "one\r\n");
-  EXPECT_EQ(files.Listing("out").size(), 3u) << files.LogText();
+  Listing expected = OldListing();
+  expected["index.html"] = "one\r\n";
+  EXPECT_EQ(files.Listing("out"), expected) << files.LogText();
+
+  files.AddFile("out/.ekonomik-commit", RecordHeader());
+  RecoverOutputs("out");
+  EXPECT_EQ(files.Listing("out"), expected) << files.LogText();
 }
 
 }  // namespace

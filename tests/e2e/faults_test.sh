@@ -129,7 +129,7 @@ run "/dev/zero as 8x8.fnt" 5 'open "8x8.fnt" \(not a regular file\)'
 # (strace needs ptrace, which some sandboxes refuse.)
 if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
   inject() {  # inject INJECTION [INPUT]: the program under strace in the background; sets pid
-    (cd "$run_dir" && HOME="$home" exec strace -f -o /dev/null -e trace=fsync -e "inject=$1" \
+    (cd "$run_dir" && HOME="$home" exec strace -f -o /dev/null -e "trace=${1%%:*}" -e "inject=$1" \
       "$program" <"${2:-$work/in.other}" >/dev/null 2>"$work/err") &
     tracer=$!
     for _ in $(seq 100); do pid=$(pgrep -P "$tracer") && break; sleep 0.05; done
@@ -166,6 +166,32 @@ if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
     complete_report "SIG${signal%:*} while writing the page"
   done
   set +m
+
+  # A rename that fails at any place of a second run: the first is the report's, then the commit
+  # puts each old file aside and its new one in place. The renames done are undone, so the last
+  # good set stands whole, and nothing of the run is left beside it.
+  renames=rename,renameat,renameat2
+  fresh; run_ok || fail "good run"; keep_set
+  for when in $(seq 15); do
+    inject "$renames:error=EACCES:when=$when"; wait "$tracer"; status=$?
+    [ "$status" = 5 ] || fail "rename $when failing: status $status ($(cat "$work/err"))"
+    grep -qE '^Runtime error 5 at (create "Exit\.txt"|replace ".*/[a-z]+\.[a-z]+")\.$' "$work/err" ||
+      fail "rename $when failing: $(head -n 1 "$work/err")"
+    same_set "rename $when failing"; no_leftovers "rename $when failing"
+  done
+
+  # A signal while the commit is under way (its third rename held for a while) waits for it: the
+  # run ends with the new set whole in place and nothing left beside it.
+  fresh; run_ok "$work/in.other" || fail "good run"; keep_set; run_ok || fail "good run"
+  inject "$renames:delay_enter=1500000:when=4"
+  for _ in $(seq 100); do grep -q '^end ' "$out_dir/.ekonomik-commit" 2>/dev/null && break; sleep 0.05; done
+  set -m
+  kill -s TERM "$pid"
+  wait "$tracer" 2>/dev/null
+  status=$?
+  set +m
+  [ "$status" = 143 ] || fail "SIGTERM during the commit: status $status"
+  same_set "SIGTERM during the commit"; no_leftovers "SIGTERM during the commit"
 
 else
   skip "the injected faults need strace and ptrace"
