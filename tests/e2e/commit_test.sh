@@ -37,10 +37,11 @@ theirs=$( (cd "$run_dir/home" && sha256sum Documents/Экономик/notes.txt 
   Documents/Экономик/.index.html.1.0.tmp elsewhere.txt) )
 expected_names=$(printf '%s\n' $outputs notes.txt .index.html.1.0.tmp | sort | tr '\n' ' ')
 
-# How long a run takes here, so that the kills fall anywhere within one.
+# How long a run takes here, so that the kills fall anywhere within one (a little less: the
+# sleep before each kill takes its own time to start).
 start=$(date +%s%N)
 for _ in 1 2 3 4 5; do program_run <"$work/in.a" >/dev/null 2>&1; done
-span_us=$((($(date +%s%N) - start) / 5000))
+span_us=$((($(date +%s%N) - start) / 5000 * 7 / 10))
 
 whole=0 torn=0 finished=0 newer=0
 for i in $(seq "$kills"); do
