@@ -1,5 +1,9 @@
 #include "platform/console/input_reader.h"
 
+#include <string>
+
+#include "platform/process/error_stop.h"
+
 namespace platform {
 
 bool InputReader::Fill() {
@@ -32,6 +36,11 @@ bool InputReader::GetLine(std::string& line) {
   int c = Get();
   if (c < 0) return false;
   while (c >= 0 && c != '\n') {
+    // No answer is that long (a figure has at most 64 characters): a line past the bound is read
+    // no further, so that a huge line or an endless device cannot fill the memory or hold the run.
+    if (line.size() == kLongestLine)
+      ErrorStop(kInvalidNumber,
+                "the input (a line of more than " + std::to_string(kLongestLine) + " characters)");
     line.push_back(static_cast<char>(c));
     c = Get();
   }

@@ -14,8 +14,10 @@ class InputReader {
   int Get();
   // A byte is waiting in the buffer or arrives within timeout_ms milliseconds.
   bool Ready(int timeout_ms);
-  // Bytes up to the next LF (dropped, as is a CR before it); false when nothing is left.
+  // Bytes up to the next LF (dropped, as is a CR before it); false when nothing is left. A line
+  // of more than kLongestLine bytes is the error stop 106.
   bool GetLine(std::string& line);
+  static constexpr std::size_t kLongestLine = 4096;
   Handle handle() const { return in_; }
 
  private:

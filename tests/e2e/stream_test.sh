@@ -82,6 +82,17 @@ head -c 2047 "$build/8x8.fnt" >"$work/run/8x8.fnt"
 run "$work/in.ok"
 expect_status 100 "short 8x8.fnt"
 
+# An endless input, or a line far longer than any answer: the run stops at once with 106, its
+# memory bounded.
+for input in /dev/zero "$work/in.huge"; do
+  { printf 'i\n'; head -c 10000000 /dev/zero | tr '\0' '1'; printf '\n'; seq 26; } >"$work/in.huge"
+  fresh
+  (cd "$work/run" && HOME="$work/run/home" timeout 10 "$program" <"$input" >/dev/null 2>"$work/err")
+  status=$?
+  [ "$status" = 106 ] || fail "$input: status $status, not 106"
+  grep -qF 'a line of more than 4096 characters' "$work/err" || fail "$input: $(head -c 300 "$work/err")"
+done
+
 # A figures file saved by an editor that puts a byte-order mark first: the key is still "i".
 fresh
 { printf '\xEF\xBB\xBFi\n'; seq 27; } >"$work/in.bom"
