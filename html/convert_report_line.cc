@@ -53,6 +53,15 @@ void TidySigns(std::string& line) {
   ApplySignRule(line, "+=", 0);
 }
 
+// The first "0" at or after from with follower just after it. Looked for by the follower: a line
+// holds far fewer of any follower than of zeros, each of which would stop a search for the "0".
+std::size_t ZeroBefore(const std::string& line, char follower, std::size_t from) {
+  for (std::size_t f = line.find(follower, from + 1); f != std::string::npos;
+       f = line.find(follower, f + 1))
+    if (line[f - 1] == '0') return f - 1;
+  return std::string::npos;
+}
+
 // Step 4, one pass: a "0" of the right side before follower ('\0' for the line's end) goes when
 // it is the second or third digit after a decimal comma. Before the line's start is no comma.
 void TrimZerosBefore(std::string& line, char follower) {
@@ -67,8 +76,7 @@ void TrimZerosBefore(std::string& line, char follower) {
       if (line.size() <= right || line.back() != '0') return;
       zero = line.size() - 1;
     } else {
-      const char pattern[] = {'0', follower};
-      zero = line.find(std::string_view(pattern, 2), from);
+      zero = ZeroBefore(line, follower, from);
       if (zero == std::string::npos) return;
     }
     if (comma_before(zero, 3) || comma_before(zero, 2)) {

@@ -72,6 +72,30 @@ TEST(ConvertReportLineTest, WorkedExamplesAndEdgeCases) {
   }
 }
 
+// The trailing zeros of each number go before whichever character follows it, found from that
+// character back to its "0", and never on the left side or before the line's first character.
+TEST(ConvertReportLineTest, TrailingZerosGoBeforeEveryFollower) {
+  const struct {
+    const char* report;
+    const char* page;
+  } cases[] = {
+      // The "0=" of the left side stays; two zeros go before "/", two at the line's end.
+      {"a0=1.500/2.000", "a0=1,5/2,0"},
+      // A zero that is no decimal stays before "*"; the one after the comma goes before "%".
+      {"x=100*2.50%", "x=100*2,5%"},
+      // Each follower in turn, more than one number before the same kind.
+      {"y=3.000-1.000+20.000|4.000+5.100", "y=3,0-1,0+20,0|4,0+5,1"},
+      // A zero first on the right side, with no comma before it.
+      {"z=0+5", "z=0+5"},
+      // A follower first on the line has no character before it; a full stop is no follower.
+      {"+1.000.", "\r<h5>+1,000.</h5>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    EXPECT_EQ(ConvertReportLine(c.report, 95), std::string(c.page));
+  }
+}
+
 TEST(ConvertReportLineTest, LengthsAndColumnsOfTheWorkedExamples) {
   const auto length = [](const char* line, int width) {
     return ConvertReportLine(Cp866(line), width)->size();
