@@ -201,6 +201,14 @@ class BigUint {
   std::vector<std::uint32_t> limbs_;  // lowest first
 };
 
+// 10^0 to 10^19: every power of ten below 2^64, for the digits of a value.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
 // 10^0 to 10^27, every one exact.
 Extended PowerOfTen(int n) {
   static const std::array<Extended, 28> powers = [] {
@@ -368,8 +376,8 @@ Extended ParseDecimal(std::string_view text) {
 
 DecimalDigits SignificantDigits(Extended magnitude, int count) {
   const Unpacked u = Unpack(magnitude);
-  std::uint64_t low = 1;  // 10^(count - 1), the smallest number of count digits
-  for (int i = 1; i < count; ++i) low *= 10;
+  // 10^(count - 1), the smallest number of count digits.
+  const std::uint64_t low = kPowersOfTen[static_cast<std::size_t>(count - 1)];
   const Wide high = Wide{low} * 10;
   // The decimal exponent from the binary one, at most one too small; corrected below.
   const std::int64_t binary = u.exponent + 63;
@@ -383,9 +391,7 @@ DecimalDigits SignificantDigits(Extended magnitude, int count) {
     if (u.exponent < 0 && u.exponent > -128 && k >= 0 && k <= 19) {
       // Within 128 bits: the magnitude is sig / 2^shift, and 10^k and sig are below 2^64.
       const int shift = -u.exponent;
-      Wide scale = 1;
-      for (int i = 0; i < k; ++i) scale *= 10;
-      const Wide product = scale * u.sig;
+      const Wide product = Wide{kPowersOfTen[static_cast<std::size_t>(k)]} * u.sig;
       digits = product >> shift;
       const Wide rest = product - (digits << shift);
       const Wide half = Wide{1} << (shift - 1);

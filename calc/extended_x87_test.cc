@@ -181,6 +181,30 @@ TEST(ExtendedX87Test, DigitsArePrintfs) {
   }
 }
 
+// Every count of digits, 1 to 19, each with its own smallest number and its own powers of ten.
+TEST(ExtendedX87Test, DigitsArePrintfsAtEveryCount) {
+  Operands operands(5);
+  long failures = 0;
+  for (long i = 0; i < Cases() / 200 && failures < 20; ++i) {
+    const Extended v = Abs(operands.Any());
+    if (v.IsZero() || !v.IsFinite()) continue;
+    for (int count = 1; count <= 19; ++count) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.*Le", count - 1, ToX87(v));
+      std::string digits(1, text[0]);
+      if (count > 1) digits.append(text + 2, static_cast<std::size_t>(count - 1));
+      const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+      const DecimalDigits d = SignificantDigits(v, count);
+      if (std::string(d.digit, static_cast<std::size_t>(count)) != digits ||
+          d.exponent != exponent) {
+        ADD_FAILURE() << text << ": got " << std::string(d.digit, static_cast<std::size_t>(count))
+                      << "e" << d.exponent;
+        ++failures;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace calc
 
