@@ -55,6 +55,8 @@ void PrepareFolders() {
   platform::LockFolder(".");
   platform::MakeOutputFolder();
   platform::LockFolder(platform::OutputFolder());
+  // A run killed in its commit left a record: its set is finished or undone before anything else.
+  platform::RecoverOutputs(platform::OutputFolder());
   // What lies at the names the run writes is looked at now, before any figure is typed.
   platform::CheckReplaceable(report::kReportName);
   for (std::string_view name : OutputNames())
@@ -99,10 +101,10 @@ int PageWidthForKey(int key) {
 
 void LoadResources() {
   platform::File DataFile;
-  OpenResource(DataFile, "8x8.fnt");
+  OpenResource(DataFile, kFontName);
   platform::ReadExact(DataFile, chart::Font.data(), chart::Font.size());
   platform::CloseFile(DataFile);
-  OpenResource(DataFile, "hd.dat");
+  OpenResource(DataFile, kBmpHeaderName);
   platform::ReadExact(DataFile, chart::BmpHeader.data(), chart::BmpHeader.size());
   platform::CloseFile(DataFile);
 }
