@@ -1,5 +1,6 @@
 #include "chart/canvas.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "calc/extended.h"
@@ -26,6 +27,50 @@ void InkByte(int c, int y, std::uint8_t mask) {
 // x div 8 and x mod 8 for negative x too, so a text cut at the left edge keeps its right part.
 int FloorDiv8(int x) { return x >= 0 ? x / 8 : -((-x + 7) / 8); }
 
+// Where the line stands across at `at` on its major axis, as the Extended traces it: the slope
+// rounded once, times the steps from `from` rounded once, then to the nearest integer.
+int TracedAcross(int from, std::int64_t along, std::int64_t across, int at) {
+  using calc::Extended;
+  const Extended slope = Extended::FromInteger(across) / Extended::FromInteger(along);
+  return Nearest(slope * Extended::FromInteger(std::int64_t{at} - from));
+}
+
+// The line stepped along its major axis from `from` to `to` while it goes across by
+// d = across2 - across1, |d| <= L = |to - from|; put(along, across) puts each pixel. At step t the
+// line stands across at the nearest integer to d t / L, which is floor((2 d t + L) / 2L): kept as
+// that quotient and its remainder, one addition a step. These are TracedAcross's integers: away
+// from a half, d t / L is at least 1/2L from one, and the Extended's two roundings move it by
+// under L 2^-63, well below that while L < 2^30. On a half (the remainder 0) the rounded slope
+// decides the way, so that pixel is traced.
+template <typename Put>
+void TraceLine(int from, int to, int across1, int across2, Put put) {
+  constexpr std::int64_t kExactLength = std::int64_t{1} << 30;
+  const std::int64_t along = std::int64_t{to} - from;
+  const std::int64_t across = std::int64_t{across2} - across1;
+  const std::int64_t length = along < 0 ? -along : along;
+  if (length == 0) {  // a point, which has no slope
+    put(from, across1);
+    return;
+  }
+  const int step = along < 0 ? -1 : 1;
+  const std::int64_t twice_length = 2 * length;
+  std::int64_t quotient = 0, remainder = length;  // t = 0: L = 0 x 2L + L
+  for (int at = from;; at += step) {
+    const bool traced = remainder == 0 || length >= kExactLength;
+    put(at,
+        across1 + (traced ? TracedAcross(from, along, across, at) : static_cast<int>(quotient)));
+    if (at == to) return;
+    remainder += 2 * across;
+    if (remainder >= twice_length) {
+      remainder -= twice_length;
+      ++quotient;
+    } else if (remainder < 0) {
+      remainder += twice_length;
+      --quotient;
+    }
+  }
+}
+
 }  // namespace
 
 void ClearCanvas() { Canvas.fill(0xFF); }
@@ -36,23 +81,10 @@ void PutPixel(int x, int y) {
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
-  const int dx = x2 - x1;
-  const int dy = y2 - y1;
-  if (std::abs(dy) > std::abs(dx)) {
-    const calc::Extended slope = calc::Extended(dx) / dy;
-    const int step = y1 < y2 ? 1 : -1;
-    for (int y = y1;; y += step) {
-      PutPixel(x1 + Nearest(slope * (y - y1)), y);
-      if (y == y2) break;
-    }
-  } else {
-    const calc::Extended slope = dx == 0 ? calc::Extended() : calc::Extended(dy) / dx;
-    const int step = x1 < x2 ? 1 : -1;
-    for (int x = x1;; x += step) {
-      PutPixel(x, y1 + Nearest(slope * (x - x1)));
-      if (x == x2) break;
-    }
-  }
+  if (std::abs(y2 - y1) > std::abs(x2 - x1))
+    TraceLine(y1, y2, x1, x2, [](int y, int x) { PutPixel(x, y); });
+  else
+    TraceLine(x1, x2, y1, y2, PutPixel);
 }
 
 void DrawText(int x, int y, std::string_view text) {

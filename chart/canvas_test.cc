@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "calc/extended.h"
 
 namespace chart {
 namespace {
@@ -64,6 +67,70 @@ TEST(CanvasTest, DrawLinePixels) {
     ClearCanvas();
     DrawLine(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(InkedPixels(), std::set<Pixel>(c.pixels.begin(), c.pixels.end()));
+  }
+}
+
+// Halves of d t / L that the slope d / L, rounded to an Extended, puts on the other side than the
+// even integer: a line must take the Extended's side there, not the exact one's.
+TEST(CanvasTest, DrawLineTakesTheRoundedSlopesSideOfAHalf) {
+  struct HalfCase {
+    int x1, y1, x2, y2;
+    Pixel taken, not_taken;
+  };
+  const HalfCase cases[] = {
+      // Stepped along x, 10/28 x 21 = 7.5: the rounded slope is below 10/28, so 7, not 8.
+      {0, 0, 28, 10, {21, 7}, {21, 8}},
+      // Going down: 20 - 7.5 is 13, not 12.
+      {0, 20, 28, 10, {21, 13}, {21, 12}},
+      // Stepped along y, 25/42 x 21 = 12.5: the rounded slope is above, so 13, not 12.
+      {0, 0, 25, 42, {13, 21}, {12, 21}},
+  };
+  for (const HalfCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+    ClearCanvas();
+    DrawLine(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_TRUE(Ink(c.taken.first, c.taken.second));
+    EXPECT_FALSE(Ink(c.not_taken.first, c.not_taken.second));
+  }
+}
+
+// The pixels of a line as the Extended slope gives them, rounded at each step on its own.
+void TraceWithTheExtended(int x1, int y1, int x2, int y2) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const bool along_y = std::abs(dy) > std::abs(dx);
+  const calc::Extended slope = along_y   ? calc::Extended(dx) / dy
+                               : dx == 0 ? calc::Extended()
+                                         : calc::Extended(dy) / dx;
+  const int steps = along_y ? std::abs(dy) : std::abs(dx);
+  for (int t = 0; t <= steps; ++t) {
+    const int along = along_y ? (dy < 0 ? -t : t) : (dx < 0 ? -t : t);
+    const auto across = static_cast<int>(calc::RoundHalfEven(slope * along));
+    if (along_y)
+      PutPixel(x1 + across, y1 + along);
+    else
+      PutPixel(x1 + along, y1 + across);
+  }
+}
+
+// Every line from two starting points (one near a corner, so that parts fall off the canvas) to
+// every point up to 70 away in each direction: the same pixels as the Extended slope's.
+TEST(CanvasTest, DrawLineIsTheExtendedSlopesEverywhere) {
+  int differing = 0;
+  for (const Pixel& start : {Pixel{340, 150}, Pixel{5, 290}}) {
+    for (int dx = -70; dx <= 70 && differing < 5; ++dx) {
+      for (int dy = -70; dy <= 70 && differing < 5; ++dy) {
+        const int x2 = start.first + dx, y2 = start.second + dy;
+        ClearCanvas();
+        TraceWithTheExtended(start.first, start.second, x2, y2);
+        const auto traced = Canvas;
+        ClearCanvas();
+        DrawLine(start.first, start.second, x2, y2);
+        if (Canvas != traced) {
+          ADD_FAILURE() << start.first << "," << start.second << " to " << x2 << "," << y2;
+          ++differing;
+        }
+      }
+    }
   }
 }
 
