@@ -40,9 +40,10 @@ wait_for() {  # wait_for TEXT WHAT: until the screen shows the text, up to 20 se
 
 # The program in a fresh pane (80x25 unless told) from a working directory with both resource
 # files, TERM unset; the wrapper keeps the exit status and the terminal's settings before and after.
-start() {  # start [COLUMNSxROWS] [TEXT TO WAIT FOR]
+start() {  # start [COLUMNSxROWS] [TEXT TO WAIT FOR] [RESOURCE FILE CUT SHORT]
   local size="${1:-80x25}" first="${2:-Ie (i)}"
   make_run_dir "$work/run"
+  [ -z "${3:-}" ] || truncate -s 100 "$work/run/$3"
   rm -rf "$folder"
   cat >"$work/run/go.sh" <<SH
 stty -a > before; env -u TERM "$wine" "$program"; echo \$? > status; stty -a > after
@@ -111,7 +112,7 @@ wait_for "(в fdd) 1000" "Backspace"
 [ "$(cursor)" = "1,39" ] || fail "Backspace: the cursor is at $(cursor)"
 keys Enter
 # A typo: its hint, and the month asked again.
-type_figures "3,6"
+type_figures "3,6 7"
 wait_for "Еще раз" "typo"
 [ "$(screen | grep -c '^ январь:')" -eq 2 ] || fail "typo: January was not asked again"
 type_figures "${FIGURES[@]:1:25}"
@@ -162,17 +163,25 @@ shot=$(screen)
 sleep 0.5
 [ "$shot" = "$(screen)" ] || fail "Ctrl-C run: the screen still changes (banner)"
 
-# --- A console smaller than 80x25: one line, then the plain form; its text, an error line and its
-# advice in readable Cyrillic, whatever the console's code page.
+# --- A console smaller than 80x25: one line, then the plain form, its text and a typo's hint in
+# readable Cyrillic, whatever the console's code page.
 start 70x20 "терминал меньше 80x25"
 keys i
 wait_for "Введите Сырье" "small console"
 case "$(row 2)" in "Ie (i) или Opera (любая другая кнопка???): Введите Сырье"*) ;;
   *) fail "small console: not the plain form: row 2 is \"$(row 2)\"" ;; esac
-type_figures "3,6"
+type_figures "3,6 7"
+wait_for "Нужно одно число, например 3,6 или 1 200. Еще раз." "small console: the hint"
+keys C-c
 finished "small console"
-[ "$(cat "$work/run/status")" = 106 ] || fail "small console: status $(cat "$work/run/status")"
-screen | grep -qF 'Runtime error 106 at figure RawMaterials ("3,6").' || fail "small console: no error line"
-screen | grep -qF 'Введите одно число с точкой' || fail "small console: no advice"
+[ "$(cat "$work/run/status")" = 130 ] || fail "small console: status $(cat "$work/run/status")"
+# An error line and its advice, on the screen and in the plain form alike.
+for size in 80x25 70x20; do
+  start "$size" "Runtime error 100" 8x8.fnt
+  finished "a short font ($size)"
+  [ "$(cat "$work/run/status")" = 100 ] || fail "a short font ($size): status $(cat "$work/run/status")"
+  screen | grep -qF 'Файл короче, чем нужно, или ввод кончился раньше всех 27 чисел.' ||
+    fail "a short font ($size): no advice"
+done
 
 finish "all wine screen tests passed"
