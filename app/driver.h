@@ -29,6 +29,10 @@ void RunProgram(bool open_page);
 // The page width for the browser answer: 95 for "i" or "I", 75 for any other key.
 int PageWidthForKey(int key);
 
+// The resource files: the font and the pictures' header.
+inline constexpr const char* kFontName = "8x8.fnt";
+inline constexpr const char* kBmpHeaderName = "hd.dat";
+
 // Reads "8x8.fnt" into Font and "hd.dat" into BmpHeader, each from the first folder of
 // platform::ResourceFolders that holds it.
 void LoadResources();

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch.h"
 #include "app/driver.h"
 #include "app/options.h"
 #include "platform/console/console.h"
@@ -36,11 +37,15 @@ int main(int argc, char** argv) {
     case app::Options::kUsageError:
       platform::WriteAll(platform::StandardError(), app::UsageErrorText(options.error));
       return platform::kUsageError;
+    case app::Options::kBatchTemplate:
+      return Show(app::BatchTemplate());
     case app::Options::kRun:
+    case app::Options::kBatch:
       break;
   }
   if (!options.output_folder.empty()) platform::ChooseOutputFolder(options.output_folder);
   platform::HandleSignals();
+  if (options.action == app::Options::kBatch) app::RunBatch(options.batch_file, options.jobs);
   if (!options.figures_file.empty()) platform::UseAsStandardInput(options.figures_file);
   platform::ChooseConsole();
   app::RunProgram(options.open_page);

@@ -1,8 +1,10 @@
 #include "app/options.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/driver.h"
+#include "platform/process/spawn.h"
 
 namespace app {
 namespace {
@@ -32,9 +34,17 @@ constexpr std::string_view kUsageOptions =
     "      --version        показать версию\n"
     "      --               дальше только ФАЙЛ, даже если он начинается с -\n"
     "\n"
+    "Пакет: ekonomik --batch НАБОРЫ.csv [-o ПАПКА] [-j N]\n"
+    "      --batch НАБОРЫ   посчитать каждую строку файла НАБОРЫ.csv (UTF-8, поля\n"
+    "                       через ;): имя, ключ браузера i или o, 27 чисел с точкой\n"
+    "                       или запятой; файлы набора - в ПАПКА/имя, сводка - в\n"
+    "                       ПАПКА/summary.csv и ПАПКА/summary.html\n"
+    "      --batch-template показать заголовок и пример строки НАБОРЫ.csv\n"
+    "  -j N                 сколько наборов считать сразу (сначала - по числу ядер)\n"
+    "\n"
     "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 203, 205 - ошибка\n"
     "(см. man ekonomik); 64 - неверные аргументы; 75 - папку занимает другой\n"
-    "запуск ekonomik.\n";
+    "запуск ekonomik; 1 - в пакете есть наборы с ошибкой (см. сводку).\n";
 
 // One file of the output set and what it holds, in the help's two columns.
 void AppendFile(std::string& text, std::string_view names, std::string_view what) {
@@ -45,6 +55,10 @@ void AppendFile(std::string& text, std::string_view names, std::string_view what
   else
     text.append("\n").append(kColumn, ' ');
   text.append(what).append("\n");
+}
+
+std::string JobsWanted() {
+  return "после -j нужно число от 1 до " + std::to_string(platform::kMostWorkers);
 }
 
 Options UsageError(std::string why) {
@@ -59,6 +73,30 @@ bool SetFolder(std::string_view folder, Options& options) {
   if (folder.empty()) return false;
   options.output_folder = folder;
   return true;
+}
+
+// The number of workers named with -j: a whole number from 1 to the most that can run at once.
+bool SetJobs(std::string_view text, Options& options) {
+  int jobs = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || jobs > platform::kMostWorkers) return false;
+    jobs = jobs * 10 + (c - '0');
+  }
+  if (jobs < 1 || jobs > platform::kMostWorkers) return false;
+  options.jobs = jobs;
+  return true;
+}
+
+// What the batch leaves out of a single run's options, and what a single run leaves out of the
+// batch's.
+Options Checked(Options options, bool file_given) {
+  if (options.action == Options::kBatch && file_given)
+    return UsageError("с --batch файл ответов не нужен: " + options.figures_file);
+  if (options.action == Options::kBatch && options.open_page)
+    return UsageError("--open не для --batch");
+  if (options.action == Options::kRun && options.jobs != 0)
+    return UsageError("-j только вместе с --batch");
+  return options;
 }
 
 }  // namespace
@@ -92,11 +130,28 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (!SetFolder(arg.substr(9), options)) return UsageError("после --output= нужна папка");
     } else if (arg.starts_with("-o") && !arg.starts_with("--")) {
       SetFolder(arg.substr(2), options);
+    } else if (arg == "--batch") {
+      if (i + 1 == args.size() || args[i + 1].empty())
+        return UsageError("после --batch нужен файл");
+      options.action = Options::kBatch;
+      options.batch_file = args[++i];
+    } else if (arg.starts_with("--batch=")) {
+      if (arg.size() == 8) return UsageError("после --batch= нужен файл");
+      options.action = Options::kBatch;
+      options.batch_file = arg.substr(8);
+    } else if (arg == "--batch-template") {
+      options.action = Options::kBatchTemplate;
+      return options;
+    } else if (arg == "-j") {
+      if (i + 1 == args.size() || !SetJobs(args[i + 1], options)) return UsageError(JobsWanted());
+      ++i;
+    } else if (arg.starts_with("-j") && !arg.starts_with("--")) {
+      if (!SetJobs(arg.substr(2), options)) return UsageError(JobsWanted());
     } else {
       return UsageError("неизвестный параметр " + std::string(arg));
     }
   }
-  return options;
+  return Checked(std::move(options), file_given);
 }
 
 std::string UsageText() {
@@ -107,8 +162,8 @@ std::string UsageText() {
   std::string text(kUsageHead);
   AppendFile(text, set.page, "страница с формулами (cp1251)");
   AppendFile(text, pictures, "графики себестоимости, прибыли, выручки, рентабельности");
-  AppendFile(text, set.figures, "введенные числа: ekonomik " + std::string(set.figures) +
-                                    " повторит расчет");
+  AppendFile(text, set.figures,
+             "введенные числа: ekonomik " + std::string(set.figures) + " повторит расчет");
   AppendFile(text, set.indicators, "все показатели по месяцам для электронной таблицы");
   return text.append(kUsageOptions);
 }

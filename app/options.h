@@ -8,18 +8,21 @@
 namespace app {
 
 struct Options {
-  enum Action { kRun, kHelp, kVersion, kUsageError };
+  enum Action { kRun, kHelp, kVersion, kUsageError, kBatch, kBatchTemplate };
   Action action = kRun;
   std::string output_folder;  // -o DIR; empty: the documents folder's
   std::string figures_file;   // the answers' file; empty: standard input
   bool open_page = false;     // --open
   std::string error;          // for kUsageError: what is wrong, in Russian (UTF-8)
+  std::string batch_file;     // for kBatch: the variants' file
+  int jobs = 0;               // for kBatch: workers at a time (-j N); 0: one a processor
   bool operator==(const Options&) const = default;
 };
 
 // Reads the arguments after the program's name: -h/--help, --version, -o DIR, -oDIR,
 // --output DIR, --output=DIR, --open, "--" (what follows is a file, even with a leading "-"),
-// "-" (standard input) and at most one FILE.
+// "-" (standard input) and at most one FILE; or --batch FILE (also --batch=FILE) with -o and
+// -j N (also -jN), or --batch-template.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // The help text (UTF-8, lines of at most 80 columns); it names every file of the output set.

@@ -1,0 +1,592 @@
+#include "app/batch.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <map>
+#include <optional>
+
+#include "app/driver.h"
+#include "calc/compute_indicators.h"
+#include "calc/indicator_set.h"
+#include "calc/real.h"
+#include "chart/canvas.h"
+#include "chart/save_bitmap.h"
+#include "input/input_dialogue.h"
+#include "platform/console/console.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
+#include "platform/process/error_stop.h"
+#include "platform/process/spawn.h"
+#include "platform/process/streams.h"
+#include "platform/text/codepage.h"
+#include "report/indicators_csv.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kSummaryCsv = "summary.csv";
+constexpr std::string_view kSummaryHtml = "summary.html";
+// The workers' own folders, one a worker: a single run keeps its report in its working directory
+// and holds that folder, so two workers never share one.
+constexpr std::string_view kWorkFolder = ".ekonomik-batch";
+constexpr std::size_t kFieldsBeforeFigures = 2;  // the name and the key
+constexpr std::size_t kLongestLine = 65536;
+constexpr std::size_t kLongestName = 255;  // bytes of one name in a folder, on every system
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+BatchRow BadRow(std::string name, int code, std::string problem) {
+  BatchRow row;
+  row.name = std::move(name);
+  row.code = code;
+  row.problem = std::move(problem);
+  return row;
+}
+
+// The figure in the reader's own form, or why it cannot be one.
+std::optional<std::string> FigureText(std::string_view field, int& code) {
+  std::string text(Trimmed(field));
+  std::replace(text.begin(), text.end(), ',', '.');
+  constexpr std::size_t kLongestNumber = 64;  // the longest run the reader takes
+  if (text.size() > kLongestNumber || !input::IsNumberText(text)) {
+    code = platform::kInvalidNumber;
+    return std::nullopt;
+  }
+  if (!calc::RoundToReal(calc::ParseDecimal(text))) {
+    code = platform::kRealOverflow;
+    return std::nullopt;
+  }
+  return text;
+}
+
+bool ValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices on Windows, with any extension after them.
+bool IsWindowsDevice(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  const std::string upper = AsciiUpper(stem);
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+bool HasControl(std::string_view name) {
+  return std::any_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+}  // namespace
+
+std::vector<std::string> SplitFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"' && (quoted || Trimmed(fields.back()).empty())) {
+      if (!quoted) fields.back().clear();  // blanks before the opening quote are not the field's
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+BatchRow ReadRow(const std::vector<std::string>& fields, std::size_t figure_count) {
+  const std::size_t wanted = kFieldsBeforeFigures + figure_count;
+  std::size_t count = fields.size();
+  // A spreadsheet pads its rows with empty fields to the widest one.
+  while (count > wanted && Trimmed(fields[count - 1]).empty()) --count;
+  const std::string name = fields.empty() ? "" : fields[0];
+  if (count != wanted)
+    return BadRow(name, count < wanted ? platform::kReadPastEnd : platform::kUsageError,
+                  "полей " + std::to_string(count) + ", нужно " + std::to_string(wanted));
+  if (const std::string problem = NameProblem(name); !problem.empty())
+    return BadRow(name, platform::kUsageError, "имя папки: " + problem);
+  const std::string key = AsciiUpper(Trimmed(fields[1]));
+  if (key != "I" && key != "O")
+    return BadRow(name, platform::kUsageError, "ключ браузера не i и не o");
+  BatchRow row;
+  row.name = name;
+  row.key = key == "I" ? 'i' : 'o';
+  for (std::size_t i = 0; i < figure_count; ++i) {
+    int code = 0;
+    const std::string_view field = fields[kFieldsBeforeFigures + i];
+    const std::optional<std::string> figure = FigureText(field, code);
+    if (!figure)
+      return BadRow(name, code,
+                    std::string(code == platform::kRealOverflow ? "слишком большое" : "не число") +
+                        " \"" + std::string(Trimmed(field)) + "\" в поле " +
+                        std::to_string(kFieldsBeforeFigures + i + 1));
+    row.figures.push_back(*figure);
+  }
+  return row;
+}
+
+std::string NameProblem(std::string_view name) {
+  if (name.empty()) return "пустое";
+  if (name.size() > kLongestName) return "длиннее " + std::to_string(kLongestName) + " байт";
+  if (!ValidUtf8(name)) return "не UTF-8";
+  if (name.front() == '.') return "начинается с точки";
+  if (name.find_first_of("/\\") != std::string_view::npos) return "косая черта";
+  if (HasControl(name)) return "управляющий символ";
+  if (name.find_first_of("<>:\"|?*") != std::string_view::npos)
+    return "символ, запрещенный в Windows (<>:\"|?*)";
+  if (name.back() == '.' || name.back() == ' ') return "точка или пробел в конце";
+  if (IsWindowsDevice(name)) return "имя устройства Windows";
+  const std::string folded = FoldedName(name);
+  if (folded == FoldedName(kSummaryCsv) || folded == FoldedName(kSummaryHtml))
+    return "занято сводкой";
+  return "";
+}
+
+std::string FoldedName(std::string_view name) {
+  std::string folded;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    if (c >= 'A' && c <= 'Z') {
+      folded += static_cast<char>(c - 'A' + 'a');
+    } else if (c == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А-П
+      folded += "\xD0";
+      folded += static_cast<char>(next + 0x20);
+      ++i;
+    } else if (c == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р-Я
+      folded += "\xD1";
+      folded += static_cast<char>(next - 0x20);
+      ++i;
+    } else if (c == 0xD0 && next == 0x81) {  // Ё
+      folded += "\xD1\x91";
+      ++i;
+    } else {
+      folded += static_cast<char>(c);
+    }
+  }
+  return folded;
+}
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
+
+std::string UrlEncoded(std::string_view name) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string encoded;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 15];
+    }
+  }
+  return encoded;
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+namespace {
+
+// A console that answers the dialogue from a list of lines and shows nothing: the parent reads
+// a set's figures exactly as its worker does, without a second copy of their order.
+class FiguresConsole : public platform::Console {
+ public:
+  explicit FiguresConsole(const std::vector<std::string>& lines) : lines_(lines) {}
+  void ClearWindow() override {}
+  void Write(std::string_view) override {}
+  void WriteLine(std::string_view) override {}
+  int ReadKey() override { return platform::kInputEnded; }
+  bool ReadLine(std::string& line) override {
+    if (next_ == lines_.size()) return false;
+    line = lines_[next_++];
+    return true;
+  }
+  void SetWindow(int, int, int, int) override {}
+  void SetTextColor(int) override {}
+  void PutCell(int, int, std::uint8_t, std::uint8_t) override {}
+  void WriteErrorLine(std::string_view text) override {
+    platform::WriteAll(platform::StandardError(), platform::Cp866ToUtf8(text) + "\n");
+  }
+  void Restore() override {}
+
+ private:
+  const std::vector<std::string>& lines_;
+  std::size_t next_ = 0;
+};
+
+// Runs the dialogue on the figures given, in this process.
+void ReadFigures(const std::vector<std::string>& figures) {
+  FiguresConsole console(figures);
+  platform::UseConsole(&console);
+  input::InputDialogue();
+  platform::UseConsole(nullptr);
+}
+
+// The Russian names of the figures, in the dialogue's order (UTF-8).
+std::vector<std::string> FigureNames() {
+  const std::vector<std::string> zeros(256, "0");
+  ReadFigures(zeros);
+  std::vector<std::string> names;
+  for (const input::TypedFigure& figure : input::TypedFigures)
+    names.push_back(platform::Cp866ToUtf8(figure.name));
+  return names;
+}
+
+// The yearly results of the summary: the money of the four charts' kind, each summed over the
+// year as the spreadsheet would.
+struct YearlyResult {
+  std::string_view heading;  // cp866
+  calc::MonthlySeries calc::Indicators::*series;
+};
+
+constexpr std::array<YearlyResult, 4> kYearlyResults = {{
+    {"Полная себестоимость за год"_cp866, &calc::Indicators::FullCost},
+    {"Валовая прибыль за год"_cp866, &calc::Indicators::GrossProfit},
+    {"Выручка за год"_cp866, &calc::Indicators::Revenue},
+    {"Чистая прибыль за год"_cp866, &calc::Indicators::NetProfit},
+}};
+
+// A set of the batch: its row, where it stands in the file, and what became of it.
+struct BatchSet {
+  std::size_t line = 0;
+  BatchRow row;
+  bool done = false;
+  int status = 0;
+  std::array<calc::Extended, kYearlyResults.size()> year{};
+};
+
+// The yearly results of a set whose worker has made it: the calculation again in this process,
+// which gives what the worker's run gave.
+void ComputeYear(BatchSet& set) {
+  ReadFigures(set.row.figures);
+  calc::ComputeIndicators();
+  for (std::size_t r = 0; r < kYearlyResults.size(); ++r) {
+    calc::Extended sum = 0;
+    for (int m = 1; m <= 12; ++m) sum = sum + (calc::IndicatorSet.*kYearlyResults[r].series)[m];
+    set.year[r] = sum;
+  }
+}
+
+std::vector<BatchSet> ReadVariants(const std::string& path, std::size_t figure_count) {
+  platform::File file;
+  platform::OpenForReading(file, path);
+  std::vector<BatchSet> sets;
+  std::vector<std::string> folded;  // of the names taken so far
+  std::string line;
+  for (std::size_t number = 1; !platform::AtEnd(file); ++number) {
+    platform::ReadTextLine(file, line, kLongestLine);
+    if (number == 1) {
+      if (line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+      continue;  // the heading
+    }
+    const std::vector<std::string> fields = SplitFields(line);
+    if (std::all_of(fields.begin(), fields.end(),
+                    [](const std::string& f) { return Trimmed(f).empty(); }))
+      continue;  // an empty row, as spreadsheets leave at the end
+    BatchSet set;
+    set.line = number;
+    set.row = ReadRow(fields, figure_count);
+    const std::string name = FoldedName(set.row.name);
+    if (set.row.code == 0 && std::find(folded.begin(), folded.end(), name) != folded.end())
+      set.row = BadRow(set.row.name, platform::kUsageError, "имя уже было в файле выше");
+    if (set.row.code == 0) folded.push_back(name);
+    sets.push_back(std::move(set));
+  }
+  platform::CloseFile(file);
+  return sets;
+}
+
+std::string WorkerFolder(int worker) {
+  return platform::OutputPath(kWorkFolder) + "/" + std::to_string(worker);
+}
+
+// A worker reads the same font and picture header as a single run started here: this run's,
+// put in its working directory, where a run looks first.
+void PrepareWorkerFolders(int workers) {
+  platform::MakeFolder(platform::OutputPath(kWorkFolder));
+  for (int w = 0; w < workers; ++w) {
+    const std::string folder = WorkerFolder(w);
+    platform::MakeFolder(folder);
+    platform::File file;
+    platform::CreateOutput(file, folder + "/" + std::string(kFontName));
+    platform::WriteBytes(file, std::string_view(reinterpret_cast<const char*>(chart::Font.data()),
+                                                chart::Font.size()));
+    platform::CloseFile(file);
+    platform::CreateOutput(file, folder + "/" + std::string(kBmpHeaderName));
+    platform::WriteBytes(file,
+                         std::string_view(reinterpret_cast<const char*>(chart::BmpHeader.data()),
+                                          chart::BmpHeader.size()));
+    platform::CloseFile(file);
+  }
+  platform::CommitOutputs();
+}
+
+platform::Worker WorkerFor(const BatchSet& set, int worker) {
+  std::string input(1, set.row.key);
+  input += '\n';
+  for (const std::string& figure : set.row.figures) input += figure + "\n";
+  return {{"-o", platform::OutputPath(set.row.name)}, WorkerFolder(worker), std::move(input)};
+}
+
+std::string StatusText(const BatchSet& set) {
+  if (!set.row.problem.empty()) return set.row.problem;
+  if (set.status == 0) return "готово";
+  return "остановлен с кодом " + std::to_string(set.status);
+}
+
+std::string SummaryHeading() {
+  std::string heading = "Строка;Имя;Код;Состояние";
+  for (const YearlyResult& result : kYearlyResults)
+    heading += ";" + platform::Cp866ToUtf8(result.heading);
+  return heading;
+}
+
+void WriteSummaryCsv(const std::vector<BatchSet>& sets) {
+  platform::File file;
+  platform::CreateOutput(file, platform::OutputPath(kSummaryCsv));
+  platform::WriteTextLine(file, std::string(kByteOrderMark) + SummaryHeading());
+  for (const BatchSet& set : sets) {
+    if (!set.done) continue;
+    const int code = set.row.code ? set.row.code : set.status;
+    std::string line = std::to_string(set.line) + ";" + CsvField(set.row.name) + ";" +
+                       std::to_string(code) + ";" + CsvField(StatusText(set));
+    for (const calc::Extended& value : set.year)
+      line += ";" + (code == 0 ? report::CsvNumber(value) : std::string());
+    platform::WriteTextLine(file, line);
+  }
+  platform::CloseFile(file);
+}
+
+std::string HtmlCells(std::string_view tag, const std::vector<std::string>& cells) {
+  std::string row = "<tr>";
+  for (const std::string& cell : cells)
+    row += "<" + std::string(tag) + ">" + cell + "</" + std::string(tag) + ">";
+  return row + "</tr>";
+}
+
+void WriteSummaryHtml(const std::vector<BatchSet>& sets) {
+  platform::File file;
+  platform::CreateOutput(file, platform::OutputPath(kSummaryHtml));
+  platform::WriteTextLine(file, "<!DOCTYPE html>");
+  platform::WriteTextLine(file, "<html lang=\"ru\"><head><meta charset=\"utf-8\">");
+  platform::WriteTextLine(file, "<title>ekonomik: сводка</title></head><body>");
+  platform::WriteTextLine(file, "<table border=\"1\">");
+  std::vector<std::string> heading = SplitFields(SummaryHeading());
+  for (std::string& cell : heading) cell = HtmlEscaped(cell);
+  platform::WriteTextLine(file, HtmlCells("th", heading));
+  for (const BatchSet& set : sets) {
+    if (!set.done) continue;
+    const int code = set.row.code ? set.row.code : set.status;
+    std::string name = HtmlEscaped(set.row.name);
+    if (code == 0)
+      name = "<a href=\"" + UrlEncoded(set.row.name) + "/" + std::string(kOutputSet.page) + "\">" +
+             name + "</a>";
+    std::vector<std::string> cells = {std::to_string(set.line), name, std::to_string(code),
+                                      HtmlEscaped(StatusText(set))};
+    for (const calc::Extended& value : set.year)
+      cells.push_back(code == 0 ? report::CsvNumber(value) : std::string());
+    platform::WriteTextLine(file, HtmlCells("td", cells));
+  }
+  platform::WriteTextLine(file, "</table></body></html>");
+  platform::CloseFile(file);
+}
+
+void WriteSummary(const std::vector<BatchSet>& sets) {
+  WriteSummaryCsv(sets);
+  WriteSummaryHtml(sets);
+  platform::CommitOutputs();
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The progress line on a terminal: redrawn in place, a few times a second at most.
+struct Progress {
+  bool shown = platform::IsTerminal(platform::StandardError());
+  Clock::time_point start = Clock::now();
+  Clock::time_point drawn{};
+  std::size_t width = 0;  // of the line last drawn, in bytes
+};
+
+void Draw(Progress& progress, std::string line) {
+  const std::size_t width = line.size();
+  if (line.size() < progress.width) line.append(progress.width - line.size(), ' ');
+  progress.width = width;
+  platform::WriteAll(platform::StandardError(), "\r" + line);  // the line shows no failure
+}
+
+void ShowProgress(Progress& progress, std::size_t done, std::size_t all) {
+  const Clock::time_point now = Clock::now();
+  if (!progress.shown || now - progress.drawn < std::chrono::milliseconds(250)) return;
+  progress.drawn = now;
+  const double seconds = std::chrono::duration<double>(now - progress.start).count();
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+  std::string line = std::to_string(done) + " из " + std::to_string(all) + " наборов, " +
+                     std::to_string(static_cast<long>(rate)) + " в секунду";
+  if (rate > 0)
+    line += ", осталось " +
+            std::to_string(static_cast<long>(static_cast<double>(all - done) / rate + 0.5)) + " с";
+  Draw(progress, line);
+}
+
+void ClearProgress(Progress& progress) {
+  if (!progress.shown || progress.width == 0) return;
+  Draw(progress, "");
+  platform::WriteAll(platform::StandardError(), "\r");
+}
+
+// Runs the sets, at most workers at a time; the summary of what is done is put in place about
+// once a second, so that a batch stopped midway leaves it too.
+void RunSets(std::vector<BatchSet>& sets, int workers) {
+  std::vector<std::size_t> waiting;
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (sets[i].row.code == 0) {
+      waiting.push_back(i);
+    } else {
+      sets[i].done = true;
+      ++done;
+    }
+  }
+  std::reverse(waiting.begin(), waiting.end());
+  std::vector<int> idle;
+  for (int w = workers - 1; w >= 0; --w) idle.push_back(w);
+  struct Running {
+    std::size_t set;
+    int worker;
+  };
+  std::map<platform::ProcessId, Running> running;
+  Progress progress;
+  Clock::time_point summarized = Clock::now();
+  while (!waiting.empty() || !running.empty()) {
+    while (!waiting.empty() && !idle.empty()) {
+      BatchSet& set = sets[waiting.back()];
+      int code = 0;
+      const platform::ProcessId process = platform::StartWorker(WorkerFor(set, idle.back()), code);
+      if (process == platform::kNoProcess) {
+        if (!running.empty()) break;  // none can start now; one may once another has ended
+        platform::ErrorStop(code, "start a worker");
+      }
+      running[process] = {waiting.back(), idle.back()};
+      waiting.pop_back();
+      idle.pop_back();
+    }
+    const platform::WorkerEnd end = platform::WaitForWorker();
+    const auto ended = running.find(end.process);
+    if (ended == running.end()) continue;  // not one of the workers
+    BatchSet& set = sets[ended->second.set];
+    set.status = end.status;
+    if (set.status == 0) ComputeYear(set);
+    set.done = true;
+    ++done;
+    idle.push_back(ended->second.worker);
+    running.erase(ended);
+    ShowProgress(progress, done, sets.size());
+    if (Clock::now() - summarized >= std::chrono::seconds(1)) {
+      WriteSummary(sets);
+      summarized = Clock::now();
+    }
+  }
+  ClearProgress(progress);
+}
+
+}  // namespace
+
+std::string BatchTemplate() {
+  std::string heading = std::string(kByteOrderMark) + "Имя;Браузер (i или o)";
+  for (const std::string& name : FigureNames()) heading += ";" + CsvField(name);
+  // The formula report's example, with the decimal comma of a Russian spreadsheet in one figure.
+  return heading +
+         "\r\nпример;i;1000;5;2;2;2;2;2;2;2;2;2;2;2;200;400;50;10000;120;60;0;24;12;0;36;0;48;"
+         "35,6\r\n";
+}
+
+void RunBatch(const std::string& variants_file, int jobs) {
+  platform::MakeOutputFolder();
+  platform::LockFolder(platform::OutputFolder());
+  LoadResources();
+  const std::vector<BatchSet> read = ReadVariants(variants_file, FigureNames().size());
+  std::vector<BatchSet> sets = read;
+  const int workers =
+      std::clamp(jobs > 0 ? jobs : platform::ProcessorCount(), 1, platform::kMostWorkers);
+  PrepareWorkerFolders(workers);
+  RunSets(sets, workers);
+  WriteSummary(sets);
+  const auto failed = static_cast<std::size_t>(std::count_if(
+      sets.begin(), sets.end(), [](const BatchSet& set) { return set.row.code || set.status; }));
+  const std::string last =
+      "Наборов: " + std::to_string(sets.size()) + ", готово " +
+      std::to_string(sets.size() - failed) + ", с ошибкой " + std::to_string(failed) +
+      ". Сводка: " + platform::NativePath(platform::OutputPath(kSummaryHtml)) + "\n";
+  if (!platform::WriteAll(platform::StandardOutput(), last))
+    platform::ErrorStop(platform::kDiskWriteError, "console output");
+  platform::EndProcess(failed ? kSomeSetsFailed : 0);
+}
+
+}  // namespace app

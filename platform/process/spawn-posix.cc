@@ -1,0 +1,104 @@
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/process/error_stop.h"
+#include "platform/process/spawn.h"
+#include "platform/process/streams.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+int CodeOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case ENOMEM:
+    case EAGAIN:
+      return kHeapOverflow;
+    default:
+      return kAccessDenied;
+  }
+}
+
+// The actions that make the child's streams and folder: its input the pipe, its output nowhere.
+int PrepareChild(posix_spawn_file_actions_t& actions, int input, const std::string& folder) {
+  if (int e = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO)) return e;
+  for (int stream : {STDOUT_FILENO, STDERR_FILENO})
+    if (int e = posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0))
+      return e;
+  return posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+}
+
+// The child starts with no signal blocked, whatever the signal thread of this one blocks.
+int PrepareAttributes(posix_spawnattr_t& attributes) {
+  sigset_t none;
+  sigemptyset(&none);
+  if (int e = posix_spawnattr_setsigmask(&attributes, &none)) return e;
+  return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+}
+
+pid_t Spawn(const Worker& worker, int input, int& error) {
+  std::vector<std::string> texts = worker.arguments;
+  std::string program = "/proc/self/exe";
+  std::vector<char*> argv = {program.data()};
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  pid_t child = -1;
+  error = PrepareChild(actions, input, worker.folder);
+  if (error == 0) error = PrepareAttributes(attributes);
+  if (error == 0)
+    error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? child : -1;
+}
+
+}  // namespace
+
+ProcessId StartWorker(const Worker& worker, int& code) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    code = CodeOf(errno);
+    return kNoProcess;
+  }
+  // Written before the child exists, so that a child that dies at once cannot leave the write
+  // waiting or broken; the pipe holds far more than a worker's input.
+  int error = WriteAllOrError(ends[1], worker.input);
+  close(ends[1]);
+  const pid_t child = error == 0 ? Spawn(worker, ends[0], error) : -1;
+  close(ends[0]);
+  code = error == 0 ? 0 : CodeOf(error);
+  return child;
+}
+
+WorkerEnd WaitForWorker() {
+  int status = 0;
+  pid_t child;
+  do child = waitpid(-1, &status, 0);
+  while (child < 0 && errno == EINTR);
+  if (child < 0) return {};
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {child, code};
+}
+
+int ProcessorCount() {
+  cpu_set_t usable;
+  if (sched_getaffinity(0, sizeof usable, &usable) != 0) return 1;
+  return CPU_COUNT(&usable) > 0 ? CPU_COUNT(&usable) : 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/process/error_stop.h"
+#include "platform/process/handle-win32.h"
+#include "platform/process/spawn.h"
+#include "platform/process/streams.h"
+#include "platform/text/utf16-win32.h"
+
+namespace platform {
+namespace {
+
+// The workers still running, each a process handle; a ProcessId is the worker's number.
+struct Running {
+  HANDLE process;
+  ProcessId id;
+};
+std::vector<Running> running;
+ProcessId last_id = 0;
+
+int CodeOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+      return kPathNotFound;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return kHeapOverflow;
+    default:
+      return kAccessDenied;
+  }
+}
+
+// One argument as the C runtime's parser reads it back: in quotes, a quote escaped with a
+// backslash and the backslashes before a quote or the closing quote doubled.
+void AppendQuoted(std::wstring& line, const std::wstring& argument) {
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, L'\\');
+  line += L'"';
+}
+
+std::wstring ProgramPath() {
+  std::wstring path(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n);
+  return path;
+}
+
+std::wstring CommandLine(const std::wstring& program, const std::vector<std::string>& arguments) {
+  std::wstring line;
+  AppendQuoted(line, program);
+  for (const std::string& argument : arguments) {
+    line += L' ';
+    AppendQuoted(line, Utf8ToUtf16(argument));
+  }
+  return line;
+}
+
+HANDLE NullDevice() {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  return CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                     OPEN_EXISTING, 0, nullptr);
+}
+
+// The pipe of the worker's input, already holding all of it: the end to hand over.
+HANDLE InputPipe(const std::string& input, DWORD& error) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  constexpr DWORD kRoom = 65536;
+  if (!CreatePipe(&read_end, &write_end, &inherited, kRoom)) {
+    error = GetLastError();
+    return nullptr;
+  }
+  SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
+  const int written = WriteAllOrError(FromWin(write_end), input);
+  CloseHandle(write_end);
+  if (written != 0) {
+    CloseHandle(read_end);
+    error = static_cast<DWORD>(written);
+    return nullptr;
+  }
+  return read_end;
+}
+
+}  // namespace
+
+ProcessId StartWorker(const Worker& worker, int& code) {
+  DWORD error = 0;
+  HANDLE input = InputPipe(worker.input, error);
+  HANDLE discard = input ? NullDevice() : INVALID_HANDLE_VALUE;
+  if (!input || discard == INVALID_HANDLE_VALUE) {
+    if (input) CloseHandle(input);
+    code = CodeOf(error ? error : GetLastError());
+    return kNoProcess;
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = discard;
+  startup.hStdError = discard;
+  const std::wstring program = ProgramPath();
+  std::wstring line = CommandLine(program, worker.arguments);
+  const std::wstring folder = Utf8ToUtf16(worker.folder);
+  PROCESS_INFORMATION started = {};
+  const BOOL ok = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr,
+                                 folder.c_str(), &startup, &started);
+  error = ok ? 0 : GetLastError();
+  CloseHandle(input);
+  CloseHandle(discard);
+  if (!ok) {
+    code = CodeOf(error);
+    return kNoProcess;
+  }
+  CloseHandle(started.hThread);
+  running.push_back({started.hProcess, ++last_id});
+  code = 0;
+  return last_id;
+}
+
+WorkerEnd WaitForWorker() {
+  if (running.empty()) return {};
+  std::vector<HANDLE> handles;
+  for (const Running& r : running) handles.push_back(r.process);
+  const DWORD count = static_cast<DWORD>(std::min<std::size_t>(handles.size(), kMostWorkers));
+  const DWORD which = WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
+  if (which >= WAIT_OBJECT_0 + count) return {};
+  const Running ended = running[which - WAIT_OBJECT_0];
+  DWORD status = 0;
+  GetExitCodeProcess(ended.process, &status);
+  CloseHandle(ended.process);
+  running.erase(running.begin() + (which - WAIT_OBJECT_0));
+  return {ended.id, static_cast<int>(status)};
+}
+
+int ProcessorCount() {
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count > 0 ? static_cast<int>(count) : 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,288 @@
+#!/bin/bash
+# ekonomik --batch: every set's seven files byte for byte those of a single run with the same key
+# and figures; bad rows told in the summary with their code and line while the rest goes on; the
+# summary read as a spreadsheet reads it; a batch killed at a random instant leaves only whole
+# sets, and the next one finishes.
+# Usage: batch_test.sh PROGRAM BUILD [SETS]: SETS random sets besides the golden ones (40).
+set -u
+. "$(dirname "$0")/common.sh" "$(realpath "$1")" "$(realpath "$2")"
+here="$(dirname "$0")"
+random_sets="${3:-40}"
+outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
+make_run_dir "$work/run"
+export HOME="$work/run/home"
+
+# variants SEED OUT.csv EXPECT.tsv: a variants' file of the golden cases, random sets (with
+# decimal points and commas, quoted names, Russian names) and bad rows; EXPECT.tsv says, for each
+# row, its line, its name, the code it must end with, its key and the figures a single run is
+# given (apart by the unit separator, which no name holds).
+variants() {
+  python3 - "$here/golden_cases.tsv" "$random_sets" "$@" <<'PY'
+import random, sys
+cases, count, seed, out, expect = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
+rnd = random.Random(seed)
+US = "\x1f"  # between the fields of EXPECT.tsv: a name may hold anything a file name may
+rows = []  # (fields, code, key, figures in the reader's form)
+for line in open(cases, encoding="utf-8"):
+    name, answers = line.rstrip("\n").split("\t")
+    key, *figures = answers.split()
+    rows.append(([name, key] + figures, 0, key, figures))
+def number():
+    kind = rnd.randrange(6)
+    if kind == 0: return str(rnd.randint(-500, 5000))
+    if kind == 1: return "%.*f" % (rnd.randint(1, 4), rnd.uniform(-100, 10000))
+    if kind == 2: return "%de%d" % (rnd.randint(1, 9), rnd.randint(-3, 6))
+    return "%.2f" % rnd.uniform(0, 60)
+names = ["set;%d" % seed, "Иванов И. И.x", "a&b#c %41", "  lead", "Ёлка", "x'y"]
+for i in range(count):
+    key = rnd.choice("ioIO")
+    figures = [number() for _ in range(27)]
+    written = [f.replace(".", ",") if rnd.random() < 0.5 else f for f in figures]
+    name = names[i] if i < len(names) else "r%03d" % i
+    rows.append(([name, key] + written, 0, key.lower(), figures))
+ok = ["b"] + ["1"] * 27
+bad = [
+    (["bad-abc", "i", "abc"] + ok[2:], 106),
+    (["bad-large", "o", "3e38"] + ok[2:], 205),
+    (["bad-comma", "i"] + ok[2:] + ["1,5,2"], 106),
+    (["bad-key", "x"] + ok[1:], 64),
+    (["bad-short", "i"] + ok[1:26], 100),
+    (["CON", "i"] + ok[1:], 64),
+    (["../escape", "i"] + ok[1:], 64),
+    (["a/b", "i"] + ok[1:], 64),
+    (["..", "i"] + ok[1:], 64),
+    (["", "i"] + ok[1:], 64),
+    (["trailing.", "i"] + ok[1:], 64),
+    (["q?", "i"] + ok[1:], 64),
+    (["summary.csv", "i"] + ok[1:], 64),
+]
+# Figures a Real holds, with results it does not: the worker's own stop, 205.
+rows.insert(rnd.randrange(len(rows) + 1), (["calc-large", "i"] + ["1e38"] * 27, 0, "i", ["1e38"] * 27))
+for fields, code in bad:
+    at = rnd.randrange(len(rows) + 1)
+    rows.insert(at, (fields, code, None, None))
+# After the row whose name they take again: the same name, and the same in another case.
+taken = "r%03d" % (count - 1) if count > len(names) else "example"
+rows.append(([taken, "i"] + ok[1:], 64, None, None))
+rows.append(([taken.upper(), "i"] + ok[1:], 64, None, None))
+def field(text):
+    return '"' + text.replace('"', '""') + '"' if any(c in text for c in ';"') else text
+with open(out, "w", encoding="utf-8-sig", newline="") as f, open(expect, "w", encoding="utf-8") as e:
+    f.write("Имя;Браузер;" + ";".join("ч%d" % i for i in range(27)) + "\r\n")
+    for n, (fields, code, key, figures) in enumerate(rows, start=2):
+        f.write(";".join(field(x) for x in fields) + "\r\n")
+        e.write(US.join([str(n), fields[0], str(code), key or "-", " ".join(figures or [])]) + "\n")
+    f.write(";;;\r\n")  # the empty row a spreadsheet leaves
+PY
+}
+
+# batch OUT CSV [ARGS...]: a batch in the run folder; its status in $status, its output in
+# $work/stdout and $work/stderr.
+batch() {
+  local out="$1" csv="$2"
+  shift 2
+  (cd "$work/run" && "$program" --batch "$csv" -o "$out" "$@" >"$work/stdout" 2>"$work/stderr")
+  status=$?
+}
+
+# reference EXPECT.tsv DIR: each set of EXPECT that must succeed made by a single run into
+# DIR/<line>; the sets the calculation refuses are told by the single run's status.
+reference() {
+  local line name code key figures
+  mkdir -p "$2"
+  while IFS=$'\x1f' read -r line name code key figures; do
+    [ "$key" = "-" ] && continue
+    # shellcheck disable=SC2086
+    printf '%s\n' "$key" $figures >"$work/figures"
+    (cd "$work/run" && "$program" -o "$2/$line" "$work/figures" >/dev/null 2>&1)
+    echo "$?" >"$2/$line.status"
+  done <"$1"
+}
+
+# same_set A B: whether the two folders hold the seven files, byte for byte the same.
+same_set() {
+  local f
+  for f in $outputs; do cmp -s "$1/$f" "$2/$f" || return 1; done
+}
+
+# check_sets EXPECT.tsv OUT REF: every good set in OUT as its single run made it.
+check_sets() {
+  local line name code key figures
+  while IFS=$'\x1f' read -r line name code key figures; do
+    [ "$key" = "-" ] && continue
+    if [ "$(cat "$3/$line.status")" = 0 ]; then
+      same_set "$2/$name" "$3/$line" || fail "line $line ($name): not the single run's files"
+    elif [ -e "$2/$name/index.html" ]; then
+      fail "line $line ($name): a page although its single run failed"
+    fi
+  done <"$1"
+}
+
+# check_summary EXPECT.tsv OUT REF: summary.csv in the spreadsheet's convention, a row a set with
+# its line, name and code, the yearly results the sums of indicators.csv; summary.html linking
+# every page made.
+check_summary() {
+  python3 - "$@" <<'PY'
+import html.parser, os, sys, urllib.parse
+expect, out, ref = sys.argv[1:4]
+bad = 0
+def fail(*what):
+    global bad; bad += 1; print("FAIL: summary:", *what)
+raw = open(os.path.join(out, "summary.csv"), "rb").read()
+if not raw.startswith(b"\xef\xbb\xbf"): fail("no byte-order mark")
+text = raw[3:].decode("utf-8")
+if not text.endswith("\r\n") or "\n" in text.replace("\r\n", ""): fail("lines not ended by CR LF")
+def fields(line):  # as a spreadsheet splits a line
+    out, cur, quoted, i = [], "", False, 0
+    while i < len(line):
+        c = line[i]
+        if quoted and c == '"' and line[i + 1:i + 2] == '"': cur += '"'; i += 1
+        elif c == '"': quoted = not quoted
+        elif c == ";" and not quoted: out.append(cur); cur = ""
+        else: cur += c
+        i += 1
+    return out + [cur]
+lines = text.split("\r\n")[:-1]
+heading, rows = fields(lines[0]), [fields(l) for l in lines[1:]]
+wanted = [l.rstrip("\n").split("\x1f") for l in open(expect, encoding="utf-8")]
+if len(rows) != len(wanted): fail(len(rows), "rows for", len(wanted), "sets")
+def indicator_sums(folder):
+    sums = {}
+    for l in open(os.path.join(folder, "indicators.csv"), encoding="utf-8-sig", newline="").read().split("\r\n")[1:-1]:
+        f = l.split(";")
+        sums[f[0]] = sum(float(x.replace(",", ".")) for x in f[2:])
+    return sums
+quantity = {"Полная себестоимость за год": "Полная себестоимость", "Валовая прибыль за год":
+            "Валовая прибыль", "Выручка за год": "Выручка от реализации",
+            "Чистая прибыль за год": "Чистая прибыль"}
+for row, (line, name, code, key, figures) in zip(rows, wanted):
+    if len(row) != len(heading): fail("line", line, "has", len(row), "fields"); continue
+    status_file = os.path.join(ref, line + ".status")
+    want = int(open(status_file).read()) if key != "-" else int(code)
+    if row[0] != line or row[1] != name: fail("row", row[:2], "for line", line, name)
+    if int(row[2]) != want: fail("line", line, name, "code", row[2], "wanted", want)
+    if want == 0:
+        sums = indicator_sums(os.path.join(ref, line))
+        for column, value in zip(heading[4:], row[4:]):
+            got, expected = float(value.replace(",", ".")), sums[quantity[column]]
+            if abs(got - expected) > 1e-9 * max(1.0, abs(expected)):
+                fail("line", line, column, value, "not the sum", expected)
+    elif any(row[4:]) or not row[3]:
+        fail("line", line, "failed, yet", row[3:])
+class Links(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(); self.links = []; self.charset = False
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "meta" and attrs.get("charset", "").lower() == "utf-8": self.charset = True
+        if tag == "a": self.links.append(attrs["href"])
+page = Links()
+page.feed(open(os.path.join(out, "summary.html"), encoding="utf-8").read())
+if not page.charset: fail("summary.html declares no UTF-8")
+made = sorted(name for line, name, code, key, figures in wanted
+              if key != "-" and open(os.path.join(ref, line + ".status")).read().strip() == "0")
+linked = sorted(urllib.parse.unquote(l)[:-len("/index.html")] for l in page.links)
+if linked != made: fail("links", linked, "for the sets made", made)
+for l in page.links:
+    if not os.path.isfile(os.path.join(out, urllib.parse.unquote(l))): fail("a link to nothing:", l)
+sys.exit(1 if bad else 0)
+PY
+}
+
+# The whole batch against single runs, then the summary, the status and the last line.
+variants 1 "$work/v.csv" "$work/v.tsv"
+reference "$work/v.tsv" "$work/ref"
+batch "$work/out" "$work/v.csv" -j 3
+failed=$(awk -F'\037' '$4 == "-"' "$work/v.tsv" | wc -l)
+failed=$((failed + $(cat "$work"/ref/*.status | grep -vc '^0$')))
+grep -qx 205 "$work"/ref/*.status || fail "no set the calculation refuses"
+[ "$status" = 1 ] || fail "status $status with $failed sets failed"
+last=$(tail -n 1 "$work/stdout")
+case "$last" in *"с ошибкой $failed."*) ;; *) fail "last line: $last ($failed failed)" ;; esac
+[ -s "$work/stderr" ] && fail "stderr not a terminal, yet: $(head -c 300 "$work/stderr")"
+check_sets "$work/v.tsv" "$work/out" "$work/ref"
+check_summary "$work/v.tsv" "$work/out" "$work/ref" || fail "summary"
+# No name leaves the folder: nothing beside it, nothing but sets, the summary and the workers'.
+[ -e "$work/escape" ] || [ -e "$work/run/escape" ] && fail "a name left the output folder"
+[ -e "$work/out/a" ] && fail "a/b made a folder"
+extra=$(cd "$work/out" && for f in * .*; do
+  case "$f" in . | .. | .ekonomik-batch | summary.csv | summary.html) ;; *)
+    grep -qxF "$f" <(cut -d$'\x1f' -f2 "$work/v.tsv") || echo "$f" ;; esac
+done)
+[ -n "$extra" ] && fail "in the output folder, not a set: $extra"
+
+# A spreadsheet reads summary.csv: every yearly result a number, as indicators.csv is read.
+if command -v soffice >/dev/null && [ -z "${EMULATOR:-}" ]; then
+  soffice --headless "-env:UserInstallation=file://$work/profile" \
+    --infilter="CSV:59,34,76,1,,1049" --convert-to fods --outdir "$work/sheet" \
+    "$work/out/summary.csv" >/dev/null 2>&1
+  python3 - "$work/out/summary.csv" "$work/sheet/summary.fods" <<'PY' || fail "LibreOffice read summary.csv otherwise"
+import sys, xml.etree.ElementTree as ET
+ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+      "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0"}
+lines = open(sys.argv[1], encoding="utf-8-sig").read().split("\r\n")[1:-1]
+sheet = ET.parse(sys.argv[2]).findall(".//table:table-row", ns)[1:]
+bad = 0
+for line, row in zip(lines, sheet):
+    cells = []
+    for cell in row.findall("table:table-cell", ns):
+        repeat = int(cell.get("{%s}number-columns-repeated" % ns["table"], "1"))
+        cells += [(cell.get("{%s}value-type" % ns["office"]), cell.get("{%s}value" % ns["office"]))] * min(repeat, 8)
+    numbers = line.rsplit(";", 4)[1:]
+    for (kind, value), field in zip(cells[4:8], numbers):
+        if field and (kind != "float" or abs(float(value) - float(field.replace(",", "."))) >
+                      1e-12 * abs(float(field.replace(",", ".")))):
+            print("read", kind, value, "for", field); bad += 1
+sys.exit(1 if bad or len(sheet) < len(lines) else 0)
+PY
+fi
+
+# Killed at a random instant (the batch and its workers at once), a batch over whole sets of
+# other figures leaves each set whole: all seven files of the old figures or all of the new.
+# The next batch then finishes.
+if [ -z "${EMULATOR:-}" ] && command -v setsid >/dev/null; then
+  variants 2 "$work/w.csv" "$work/w.tsv"
+  # The same names with the other figures: the rows of w in the order of v's names.
+  python3 - "$work/v.tsv" "$work/w.tsv" "$work/w.csv" <<'PY'
+import sys
+v = [l.split("\x1f") for l in open(sys.argv[1], encoding="utf-8")]
+w = [l.split("\x1f") for l in open(sys.argv[2], encoding="utf-8")]
+good_v = [r for r in v if r[3] != "-" and r[1] != "calc-large"]
+good_w = [r for r in w if r[3] != "-" and r[1] != "calc-large"]
+with open(sys.argv[3], "w", encoding="utf-8-sig", newline="") as f, open(sys.argv[2], "w", encoding="utf-8") as e:
+    f.write("Имя;Браузер;" + ";".join("ч%d" % i for i in range(27)) + "\r\n")
+    for n, (a, b) in enumerate(zip(good_v, good_w), start=2):
+        name = a[1]
+        q = '"' + name.replace('"', '""') + '"' if any(c in name for c in ';"') else name
+        f.write(";".join([q, b[3]] + b[4].split()) + "\r\n")
+        e.write("\x1f".join([str(n), name, "0", b[3], b[4]]))
+PY
+  reference "$work/w.tsv" "$work/ref-w"
+  for attempt in 1 2 3; do
+    rm -rf "$work/k" && cp -a "$work/out" "$work/k"
+    delay=$(python3 -c "import random; print(random.uniform(0.02, 0.4))")
+    (cd "$work/run" && exec setsid "$program" --batch "$work/w.csv" -o "$work/k" -j 3 \
+      >/dev/null 2>&1) &
+    leader=$!
+    sleep "$delay"
+    kill -KILL -- "-$leader" 2>/dev/null
+    wait "$leader" 2>/dev/null
+    while pgrep -s "$leader" >/dev/null 2>&1; do sleep 0.05; done
+    while IFS=$'\x1f' read -r line name code key figures; do
+      old=$(awk -F'\037' -v n="$name" '$2 == n && $4 != "-" { print $1 }' "$work/v.tsv")
+      same_set "$work/k/$name" "$work/ref/$old" || same_set "$work/k/$name" "$work/ref-w/$line" ||
+        fail "killed after ${delay}s: $name is neither the old set nor the new one"
+    done <"$work/w.tsv"
+    batch "$work/k" "$work/w.csv" -j 2
+    [ "$status" = 0 ] || fail "the batch after the kill: status $status: $(tail -n 2 "$work/stdout")"
+    check_sets "$work/w.tsv" "$work/k" "$work/ref-w"
+    check_summary "$work/w.tsv" "$work/k" "$work/ref-w" || fail "summary after the kill"
+  done
+fi
+
+# The template is a file the batch takes.
+(cd "$work/run" && "$program" --batch-template >"$work/t.csv") || fail "--batch-template: $?"
+batch "$work/t" "$work/t.csv"
+[ "$status" = 0 ] || fail "the template's row: status $status: $(cat "$work/stdout")"
+
+finish "every set of a batch is its single run's, and a killed batch leaves whole sets"
