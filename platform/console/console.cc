@@ -20,11 +20,24 @@ std::atomic<Console*> current{nullptr};
 std::string closing_line;
 std::string file_to_open;
 
+void OpenPage(const std::string& page) {
+  if (!OpenWithDesktop(page))
+    WriteAll(StandardError(),
+             "ekonomik: не удалось открыть страницу: нет программы, которая ее откроет\n");
+}
+
+// A window of the program's own closes with it: after an error stop it waits for a key, so that
+// the error line can be read.
+void RestoreAndWait() {
+  RestoreConsole();
+  WaitIfOwnWindow(false);
+}
+
 }  // namespace
 
 void UseConsole(Console* console) {
   current.store(console);
-  SetStopConsole({WriteErrorLine, RestoreConsole});
+  SetStopConsole({WriteErrorLine, RestoreConsole, RestoreAndWait});
 }
 
 Console& CurrentConsole() {
@@ -66,9 +79,9 @@ void EndProcess(int status) {
     std::_Exit(kDiskWriteError);
   }
   // The run's work is done and in place: an opener that cannot start is told, not a failure.
-  if (!file_to_open.empty() && !OpenWithDesktop(file_to_open))
-    WriteAll(StandardError(), "ekonomik: не удалось открыть страницу (нет программы xdg-open)\n");
-  WaitIfOwnWindow();
+  if (!file_to_open.empty()) OpenPage(file_to_open);
+  // A window of the program's own offers the page before it closes, unless it is open already.
+  if (WaitIfOwnWindow(file_to_open.empty() && !closing_line.empty())) OpenPage(closing_line);
   std::_Exit(status);
 }
 

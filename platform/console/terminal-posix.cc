@@ -87,6 +87,6 @@ bool TerminalSize(Handle out, int& columns, int& rows) {
 
 bool InForeground(Handle out) { return tcgetpgrp(Fd(out)) == getpgrp(); }
 
-void WaitIfOwnWindow() {}  // a terminal outlives the program
+bool WaitIfOwnWindow(bool) { return false; }  // a terminal outlives the program
 
 }  // namespace platform

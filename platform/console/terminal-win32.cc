@@ -197,16 +197,20 @@ bool TerminalSize(Handle out, int& columns, int& rows) {
 
 bool InForeground(Handle) { return true; }  // a console has no job control
 
-void WaitIfOwnWindow() {
+bool WaitIfOwnWindow(bool page_offered) {
   DWORD processes[2];
-  if (GetConsoleProcessList(processes, 2) != 1) return;  // a console someone else opened
+  if (GetConsoleProcessList(processes, 2) != 1) return false;  // a console someone else opened
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode;
-  if (!GetConsoleMode(in, &mode)) return;
-  WriteAll(StandardOutput(), "\r\nНажмите любую клавишу...");
+  if (!GetConsoleMode(in, &mode)) return false;
+  WriteAll(StandardOutput(), page_offered
+                                 ? "\r\nEnter - открыть страницу, другая клавиша - закрыть окно..."
+                                 : "\r\nНажмите любую клавишу...");
   FlushConsoleInputBuffer(in);
   owed_times = 0;
-  while (ReadConsoleEvent(in).kind != CellInput::kKey) {
+  for (;;) {
+    const CellInput input = ReadConsoleEvent(in);
+    if (input.kind == CellInput::kKey) return page_offered && input.key.kind == KeyPress::kEnter;
   }
 }
 

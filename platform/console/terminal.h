@@ -37,6 +37,7 @@ bool InForeground(Handle out);
 
 // A console window of the program's own (Windows, started by a double-click) closes with the
 // program: at the normal end it waits for a key there, so that the farewell can be read.
-void WaitIfOwnWindow();
+// With page_offered, the wait offers Enter to open the page: true when Enter was the key.
+bool WaitIfOwnWindow(bool page_offered);
 
 }  // namespace platform

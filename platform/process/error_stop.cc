@@ -28,6 +28,7 @@ void NothingToRestore() {}
 // Two words rather than one pair, so that no platform needs a lock or a library for them.
 std::atomic<void (*)(std::string_view)> stop_write_line{WriteToStandardError};
 std::atomic<void (*)()> stop_restore{NothingToRestore};
+std::atomic<void (*)()> stop_restore_and_wait{NothingToRestore};
 
 // What the user can do about a stop, in the user's language.
 std::string_view Advice(int code) {
@@ -36,6 +37,8 @@ std::string_view Advice(int code) {
       return "Положите 8x8.fnt и hd.dat в рабочую папку или рядом с программой."_cp866;
     case kPathNotFound:
       return "Проверьте, что папка существует и что HOME указывает на папку."_cp866;
+    case kTooManyOpenFiles:
+      return "Слишком много открытых файлов: поднимите предел (ulimit -n) и запустите снова."_cp866;
     case kAccessDenied:
       return "Нет доступа: проверьте права на папку и что по имени лежит обычный файл."_cp866;
     case kFolderInUse:
@@ -73,6 +76,7 @@ void AddStopCleanup(StopCleanup cleanup) {
 void SetStopConsole(StopConsole console) {
   stop_write_line.store(console.write_error_line);
   stop_restore.store(console.restore);
+  stop_restore_and_wait.store(console.restore_and_wait);
 }
 
 namespace {
@@ -124,7 +128,11 @@ void StopOnOutOfMemory() {
   std::set_terminate(OnUncaughtException);
 }
 
-void ErrorStop(int code, std::string_view place) {
+std::string_view MissingFileAdvice() {
+  return "Файл не найден: проверьте его имя и папку, из которой запущена программа."_cp866;
+}
+
+void ErrorStop(int code, std::string_view place, std::string_view advice) {
   ClaimStop(code);
   RunCleanups(StopCause::kError);
   std::string line = "Runtime error " + std::to_string(code) + " at ";
@@ -132,8 +140,9 @@ void ErrorStop(int code, std::string_view place) {
   line += ".";
   const auto write_line = stop_write_line.load();
   write_line(line);
-  if (const std::string_view advice = Advice(code); !advice.empty()) write_line(advice);
-  stop_restore.load()();
+  if (advice.empty()) advice = Advice(code);
+  if (!advice.empty()) write_line(advice);
+  stop_restore_and_wait.load()();
   std::_Exit(code);
 }
 

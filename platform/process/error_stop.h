@@ -8,6 +8,7 @@ namespace platform {
 // Error codes of the run.
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kUsageError = 64;   // an unknown option (sysexits' EX_USAGE)
 inline constexpr int kFolderInUse = 75;  // another run holds the folder (sysexits' EX_TEMPFAIL)
@@ -32,12 +33,19 @@ void AddStopCleanup(StopCleanup cleanup);
 struct StopConsole {
   void (*write_error_line)(std::string_view text);
   void (*restore)();
+  // The error stop's last step: restore, and in a console window of the program's own (a
+  // double-click on Windows) a wait for a key, so that the line can be read before it closes.
+  void (*restore_and_wait)();
 };
 void SetStopConsole(StopConsole console);
 
-// Writes "Runtime error CODE at PLACE." on the console, puts the console back and ends the
-// process with CODE as its status. Files written so far stay as they are.
-[[noreturn]] void ErrorStop(int code, std::string_view place);
+// Writes "Runtime error CODE at PLACE." on the console, then the advice line (by default the
+// code's own), puts the console back and ends the process with CODE as its status. Files written
+// so far stay as they are.
+[[noreturn]] void ErrorStop(int code, std::string_view place, std::string_view advice = {});
+
+// The advice for a file of the user's that is missing (the code's own speaks of the resources).
+std::string_view MissingFileAdvice();
 
 // Makes running out of memory, and any exception the C++ library would let leave main (a thread
 // that cannot be made under ulimit -v), an error stop 203 with its line and cleanups.

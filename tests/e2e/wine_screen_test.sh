@@ -123,12 +123,13 @@ for r in $(seq 2 24); do
   [ "${#line}" -le 79 ] || fail "row $r: something in column 80: \"$line\""
 done
 type_figures "${FIGURES[@]:26}"
-wait_for "Нажмите любую клавишу..." "the wait for a key"
+wait_for "Enter - открыть страницу, другая клавиша - закрыть окно..." "the wait for a key"
 [ "$(row 1)" = 'Приятного апетита. Бай!!!' ] || fail "farewell: row 1 is \"$(row 1)\""
 [ "$(row 2)" = "C:\\users\\$user\\Documents\\Экономик\\index.html" ] ||
   fail "farewell: row 2 is \"$(row 2)\""
-# The wait stands apart, a row below.
-[ "$(row 4)" = 'Нажмите любую клавишу...' ] || fail "farewell: row 4 is \"$(row 4)\""
+# The wait stands apart, a row below, and offers the page.
+[ "$(row 4)" = 'Enter - открыть страницу, другая клавиша - закрыть окно...' ] ||
+  fail "farewell: row 4 is \"$(row 4)\""
 [ -z "$(screen | sed -n '3p;5,25p' | tr -d ' \n')" ] || fail "farewell: the screen is not blank"
 [ "$failures" -eq 0 ] || screen | sed 's/^/  | /'
 sleep 0.3
@@ -175,9 +176,13 @@ wait_for "Нужно одно число, например 3,6 или 1 200. Е�
 keys C-c
 finished "small console"
 [ "$(cat "$work/run/status")" = 130 ] || fail "small console: status $(cat "$work/run/status")"
-# An error line and its advice, on the screen and in the plain form alike.
+# An error line and its advice, on the screen and in the plain form alike; the window is the
+# program's own, so it waits for a key before it closes, that the line can be read.
 for size in 80x25 70x20; do
   start "$size" "Runtime error 100" 8x8.fnt
+  wait_for "Нажмите любую клавишу..." "a short font ($size): the wait"
+  [ -s "$work/run/status" ] && fail "a short font ($size): the window closed before a key"
+  keys x
   finished "a short font ($size)"
   [ "$(cat "$work/run/status")" = 100 ] || fail "a short font ($size): status $(cat "$work/run/status")"
   screen | grep -qF 'Файл короче, чем нужно, или ввод кончился раньше всех 27 чисел.' ||
