@@ -357,6 +357,7 @@ std::vector<BatchSet> ReadVariants(const std::string& path, std::size_t figure_c
     if (set.row.code == 0 && std::find(folded.begin(), folded.end(), name) != folded.end())
       set.row = BadRow(set.row.name, platform::kUsageError, "имя уже было в файле выше");
     if (set.row.code == 0) folded.push_back(name);
+    set.done = set.row.code != 0;  // a bad row is done as soon as it is read
     sets.push_back(std::move(set));
   }
   platform::CloseFile(file);
@@ -471,12 +472,18 @@ struct Progress {
   bool shown = platform::IsTerminal(platform::StandardError());
   Clock::time_point start = Clock::now();
   Clock::time_point drawn{};
-  std::size_t width = 0;  // of the line last drawn, in bytes
+  std::size_t width = 0;  // of the line last drawn, in columns
 };
 
+std::size_t Columns(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 void Draw(Progress& progress, std::string line) {
-  const std::size_t width = line.size();
-  if (line.size() < progress.width) line.append(progress.width - line.size(), ' ');
+  const std::size_t width = Columns(line);
+  if (width < progress.width) line.append(progress.width - width, ' ');
   progress.width = width;
   platform::WriteAll(platform::StandardError(), "\r" + line);  // the line shows no failure
 }
@@ -504,17 +511,10 @@ void ClearProgress(Progress& progress) {
 // Runs the sets, at most workers at a time; the summary of what is done is put in place about
 // once a second, so that a batch stopped midway leaves it too.
 void RunSets(std::vector<BatchSet>& sets, int workers) {
-  std::vector<std::size_t> waiting;
-  std::size_t done = 0;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (sets[i].row.code == 0) {
-      waiting.push_back(i);
-    } else {
-      sets[i].done = true;
-      ++done;
-    }
-  }
-  std::reverse(waiting.begin(), waiting.end());
+  std::vector<std::size_t> waiting;  // the last to start first
+  for (std::size_t i = sets.size(); i-- > 0;)
+    if (!sets[i].done) waiting.push_back(i);
+  std::size_t done = sets.size() - waiting.size();
   std::vector<int> idle;
   for (int w = workers - 1; w >= 0; --w) idle.push_back(w);
   struct Running {
@@ -571,11 +571,12 @@ void RunBatch(const std::string& variants_file, int jobs) {
   platform::MakeOutputFolder();
   platform::LockFolder(platform::OutputFolder());
   LoadResources();
-  const std::vector<BatchSet> read = ReadVariants(variants_file, FigureNames().size());
-  std::vector<BatchSet> sets = read;
+  std::vector<BatchSet> sets = ReadVariants(variants_file, FigureNames().size());
   const int workers =
       std::clamp(jobs > 0 ? jobs : platform::ProcessorCount(), 1, platform::kMostWorkers);
   PrepareWorkerFolders(workers);
+  // At once, so that a batch stopped before its first second never leaves the summary of another.
+  WriteSummary(sets);
   RunSets(sets, workers);
   WriteSummary(sets);
   const auto failed = static_cast<std::size_t>(std::count_if(

@@ -76,6 +76,20 @@ with open(out, "w", encoding="utf-8-sig", newline="") as f, open(expect, "w", en
 PY
 }
 
+# A line of the summary split as a spreadsheet splits it.
+cat >"$work/csvfields.py" <<'PY'
+def fields(line):
+    out, cur, quoted, i = [], "", False, 0
+    while i < len(line):
+        c = line[i]
+        if quoted and c == '"' and line[i + 1:i + 2] == '"': cur += '"'; i += 1
+        elif c == '"': quoted = not quoted
+        elif c == ";" and not quoted: out.append(cur); cur = ""
+        else: cur += c
+        i += 1
+    return out + [cur]
+PY
+
 # batch OUT CSV [ARGS...]: a batch in the run folder; its status in $status, its output in
 # $work/stdout and $work/stderr.
 batch() {
@@ -122,8 +136,9 @@ check_sets() {
 # its line, name and code, the yearly results the sums of indicators.csv; summary.html linking
 # every page made.
 check_summary() {
-  python3 - "$@" <<'PY'
+  PYTHONPATH="$work" python3 - "$@" <<'PY'
 import html.parser, os, sys, urllib.parse
+from csvfields import fields
 expect, out, ref = sys.argv[1:4]
 bad = 0
 def fail(*what):
@@ -132,16 +147,6 @@ raw = open(os.path.join(out, "summary.csv"), "rb").read()
 if not raw.startswith(b"\xef\xbb\xbf"): fail("no byte-order mark")
 text = raw[3:].decode("utf-8")
 if not text.endswith("\r\n") or "\n" in text.replace("\r\n", ""): fail("lines not ended by CR LF")
-def fields(line):  # as a spreadsheet splits a line
-    out, cur, quoted, i = [], "", False, 0
-    while i < len(line):
-        c = line[i]
-        if quoted and c == '"' and line[i + 1:i + 2] == '"': cur += '"'; i += 1
-        elif c == '"': quoted = not quoted
-        elif c == ";" and not quoted: out.append(cur); cur = ""
-        else: cur += c
-        i += 1
-    return out + [cur]
 lines = text.split("\r\n")[:-1]
 heading, rows = fields(lines[0]), [fields(l) for l in lines[1:]]
 wanted = [l.rstrip("\n").split("\x1f") for l in open(expect, encoding="utf-8")]
@@ -192,7 +197,9 @@ PY
 # The whole batch against single runs, then the summary, the status and the last line.
 variants 1 "$work/v.csv" "$work/v.tsv"
 reference "$work/v.tsv" "$work/ref"
+started=$(date +%s.%N)
 batch "$work/out" "$work/v.csv" -j 3
+took=$(echo "$(date +%s.%N) - $started" | bc)
 failed=$(awk -F'\037' '$4 == "-"' "$work/v.tsv" | wc -l)
 failed=$((failed + $(cat "$work"/ref/*.status | grep -vc '^0$')))
 grep -qx 205 "$work"/ref/*.status || fail "no set the calculation refuses"
@@ -260,7 +267,8 @@ PY
   reference "$work/w.tsv" "$work/ref-w"
   for attempt in 1 2 3; do
     rm -rf "$work/k" && cp -a "$work/out" "$work/k"
-    delay=$(python3 -c "import random; print(random.uniform(0.02, 0.4))")
+    # Within the time a whole batch takes, so that most kills fall in the middle of one.
+    delay=$(python3 -c "import random; print('%.3f' % random.uniform(0.005, $took))")
     (cd "$work/run" && exec setsid "$program" --batch "$work/w.csv" -o "$work/k" -j 3 \
       >/dev/null 2>&1) &
     leader=$!
@@ -268,6 +276,19 @@ PY
     kill -KILL -- "-$leader" 2>/dev/null
     wait "$leader" 2>/dev/null
     while pgrep -s "$leader" >/dev/null 2>&1; do sleep 0.05; done
+    # The summary left says what was done: every set it calls made is the new one.
+    PYTHONPATH="$work" python3 - "$work/k/summary.csv" >"$work/listed" <<'PY'
+import sys, csvfields
+for line in open(sys.argv[1], encoding="utf-8-sig", newline="").read().split("\r\n")[1:-1]:
+    row = csvfields.fields(line)
+    if row[2] == "0": print(row[0])
+PY
+    [ -s "$work/k/summary.csv" ] || fail "killed after ${delay}s: no summary"
+    while read -r line; do
+      name=$(awk -F'\037' -v n="$line" '$1 == n { print $2 }' "$work/w.tsv")
+      same_set "$work/k/$name" "$work/ref-w/$line" ||
+        fail "killed after ${delay}s: the summary calls line $line ($name) made, yet it is not"
+    done <"$work/listed"
     while IFS=$'\x1f' read -r line name code key figures; do
       old=$(awk -F'\037' -v n="$name" '$2 == n && $4 != "-" { print $1 }' "$work/v.tsv")
       same_set "$work/k/$name" "$work/ref/$old" || same_set "$work/k/$name" "$work/ref-w/$line" ||
@@ -278,6 +299,38 @@ PY
     check_sets "$work/w.tsv" "$work/k" "$work/ref-w"
     check_summary "$work/w.tsv" "$work/k" "$work/ref-w" || fail "summary after the kill"
   done
+fi
+
+# On a terminal, a progress line on stderr, redrawn in place a few times a second and cleared at
+# the end; the standard output keeps only the last line.
+if command -v script >/dev/null && [ -z "${EMULATOR:-}" ]; then
+  python3 - "$work/v.csv" "$work/long.csv" <<'PY'
+import sys
+lines = open(sys.argv[1], encoding="utf-8-sig", newline="").read().split("\r\n")
+good = [l for l in lines[1:] if l.startswith("r0")]
+with open(sys.argv[2], "w", encoding="utf-8-sig", newline="") as f:
+    f.write(lines[0] + "\r\n")
+    for i in range(400):
+        f.write("p%03d" % i + good[i % len(good)][4:] + "\r\n")
+PY
+  start=$(date +%s.%N)
+  (cd "$work/run" && script -qefc "'$program' --batch '$work/long.csv' -o '$work/p' -j 2 2>&1" \
+    /dev/null >"$work/tty")
+  elapsed=$(echo "$(date +%s.%N) - $start" | bc)
+  python3 - "$work/tty" "$elapsed" <<'PY' || fail "the progress line"
+import re, sys
+text = open(sys.argv[1], encoding="utf-8", errors="replace", newline="").read()
+draws = re.findall(r"\r(\d+) из 400 наборов, \d+ в секунду(, осталось \d+ с)?", text)
+if not draws: print("no progress line in", repr(text[-300:])); sys.exit(1)
+if len(draws) > 4 * float(sys.argv[2]) + 2: print(len(draws), "draws in", sys.argv[2], "s"); sys.exit(1)
+done = [int(d[0]) for d in draws]
+if done != sorted(done): print("the count goes back:", done); sys.exit(1)
+last = text.rstrip("\r\n").split("\n")[-1]
+tail = last.split("\r")
+# The line cleared before the last line: blanks over it, then the last line from the start.
+if not tail[-1].startswith("Наборов: 400, готово 400") or tail[-2].strip():
+    print("the end:", repr(last[-200:])); sys.exit(1)
+PY
 fi
 
 # The template is a file the batch takes.
