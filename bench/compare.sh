@@ -1,10 +1,13 @@
 #!/bin/bash
 # The program against the tight floor (bench/floor.cc: only the durable file calls of a finished
 # run, one write a file, linked statically), side by side with the same files in the same places:
-# - a single run, figures from a file, on a disk and on a tmpfs: wall time (median of 60 runs,
-#   hyperfine, no shell between) and peak resident memory (/usr/bin/time -v), as ratios;
+# - a single run, figures from a file, on a disk and on a tmpfs: wall time and peak resident
+#   memory (/usr/bin/time -v), as ratios;
 # - a batch of SETS sets on every processor (ekonomik --batch) against SETS floors, as many at a
-#   time, on the disk: wall time (median of 5) as a ratio, and the sets a second.
+#   time, on the disk and on the tmpfs: wall time as a ratio, and the sets a second;
+# - the instructions of a single run and of the floor (callgrind), where valgrind is installed.
+# The wall times are medians of rounds that take turns (hyperfine, no shell between): a shared
+# machine's disk changes pace by the minute, and a ratio of two spans minutes apart would say so.
 # Usage: bench/compare.sh BUILD-WITH-BENCH [SETS]
 set -eu
 build="$(cd "$1" && pwd)"
@@ -35,25 +38,44 @@ reference() {
   [ "$(ls "$work/reference" | wc -l)" -eq 8 ] || { echo "compare.sh: no reference run" >&2; exit 1; }
 }
 
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+# in_run COMMAND...: run in the working folder with its own HOME.
+in_run() { (cd "$work/run" && HOME="$work/run/home" "$@"); }
 
-# single PLACE FOLDER [WALL-TARGET]: the single run against the floor in FOLDER.
+# taking_turns ROUNDS RUNS PROGRAM FLOOR [HYPERFINE-OPTIONS...]: the median wall times in
+# seconds of both, "PROGRAM-MEDIAN FLOOR-MEDIAN", over ROUNDS rounds of RUNS runs each.
+taking_turns() {
+  local rounds=$1 runs=$2 program=$3 floor=$4 round
+  shift 4
+  for round in $(seq "$rounds"); do
+    in_run hyperfine -N --style none --runs "$runs" --warmup 1 "$@" \
+      --export-json "$work/round$round.json" \
+      --command-name ekonomik "$program" --command-name floor "$floor" >/dev/null
+  done
+  python3 - "$work" "$rounds" <<'PY'
+import json, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+times = {"ekonomik": [], "floor": []}
+for r in range(1, rounds + 1):
+    for result in json.load(open(f"{work}/round{r}.json"))["results"]:
+        times[result["command"]] += result["times"]
+print(statistics.median(times["ekonomik"]), statistics.median(times["floor"]))
+PY
+}
+
+peak() { in_run /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+
+# single PLACE FOLDER WALL-TARGET: the single run against the floor in FOLDER.
 single() {
   work_in "$2"
   reference
-  (cd "$work/run" && HOME="$work/run/home" hyperfine -N --style basic --runs 60 --warmup 5 \
-    --export-json "$work/times.json" \
-    --command-name ekonomik "$build/ekonomik $work/in" \
-    --command-name floor "$build/floor $work/reference" >&2)
-  local rss_program rss_floor
-  rss_program=$(cd "$work/run" && HOME="$work/run/home" peak "$build/ekonomik" "$work/in")
-  rss_floor=$(cd "$work/run" && HOME="$work/run/home" peak "$build/floor" "$work/reference")
-  python3 - "$1" "$3" "$work/times.json" "$rss_program" "$rss_floor" <<'PY'
-import json, sys
+  local medians
+  medians=$(taking_turns 6 10 "$build/ekonomik $work/in" "$build/floor $work/reference")
+  python3 - "$1" "$3" $medians "$(peak "$build/ekonomik" "$work/in")" \
+    "$(peak "$build/floor" "$work/reference")" <<'PY'
+import sys
 place, target = sys.argv[1], sys.argv[2]
-results = {r["command"]: r for r in json.load(open(sys.argv[3]))["results"]}
-program, floor = results["ekonomik"]["median"], results["floor"]["median"]
-rss_program, rss_floor = int(sys.argv[4]), int(sys.argv[5])
+program, floor = float(sys.argv[3]), float(sys.argv[4])
+rss_program, rss_floor = int(sys.argv[5]), int(sys.argv[6])
 print(f"single run on {place}, median wall time: ekonomik {program * 1000:.2f} ms, "
       f"floor {floor * 1000:.2f} ms, ratio {program / floor:.2f} (target at most {target})")
 print(f"single run on {place}, peak resident memory: ekonomik {rss_program} KiB, floor "
@@ -61,9 +83,10 @@ print(f"single run on {place}, peak resident memory: ekonomik {rss_program} KiB,
 PY
 }
 
-# batch FOLDER: the batch against as many floors, each pair of runs into a fresh output folder.
+# batch PLACE FOLDER: the batch against as many floors in FOLDER, each run into a fresh output
+# folder.
 batch() {
-  work_in "$1"
+  work_in "$2"
   if ! "$build/ekonomik" --batch-template >"$work/template" 2>/dev/null; then
     echo "batch: this ekonomik has no --batch"
     return
@@ -74,35 +97,46 @@ batch() {
       (IFS=';'; echo "s$i;i;${figures[*]}")
     done
   } >"$work/sets.csv"
-  # Each makes every set.
-  local program
-  for program in "$build/ekonomik --batch $work/sets.csv -o $work/out -j $jobs" \
-    "$build/floor $work/reference $sets $jobs $work/out"; do
+  local program="$build/ekonomik --batch $work/sets.csv -o $work/out -j $jobs"
+  local floor="$build/floor $work/reference $sets $jobs $work/out"
+  local command
+  for command in "$program" "$floor"; do  # each makes every set
     rm -rf "$work/out"
-    (cd "$work/run" && HOME="$work/run/home" $program >/dev/null)
+    # shellcheck disable=SC2086
+    in_run $command >/dev/null
     [ "$(ls "$work/out/s$sets" | wc -l)" -eq 7 ] || { echo "compare.sh: a batch fell short" >&2; exit 1; }
   done
-  (cd "$work/run" && HOME="$work/run/home" hyperfine -N --style basic --runs 5 --warmup 1 \
-    --prepare "rm -rf $work/out" --export-json "$work/batch.json" \
-    --command-name ekonomik "$build/ekonomik --batch $work/sets.csv -o $work/out -j $jobs" \
-    --command-name floor "$build/floor $work/reference $sets $jobs $work/out" >&2)
-  python3 - "$work/batch.json" "$sets" "$jobs" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-program, floor = results["ekonomik"]["median"], results["floor"]["median"]
-sets, jobs = int(sys.argv[2]), sys.argv[3]
-print(f"batch of {sets} sets, {jobs} at a time, on a disk, median wall time: ekonomik "
+  local medians
+  medians=$(taking_turns 3 2 "$program" "$floor" --prepare "rm -rf $work/out")
+  python3 - "$1" "$sets" "$jobs" $medians <<'PY'
+import sys
+place, sets, jobs = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+program, floor = float(sys.argv[4]), float(sys.argv[5])
+print(f"batch of {sets} sets, {jobs} at a time, on {place}, median wall time: ekonomik "
       f"{program * 1000:.0f} ms ({sets / program:.0f} sets a second), floor {floor * 1000:.0f} ms "
       f"({sets / floor:.0f} sets a second), ratio {program / floor:.2f}")
 PY
 }
 
+# instructions: of a whole single run and of the floor, counted by callgrind: steadier than any
+# time on a shared machine.
+instructions() {
+  work_in "$1"
+  reference
+  count() {
+    in_run valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+      awk '/Collected/ {print $4}'
+  }
+  echo "instructions of a single run (callgrind): ekonomik $(count "$build/ekonomik" "$work/in")," \
+    "floor $(count "$build/floor" "$work/reference")"
+}
+
 # The disk: where the build lives. The tmpfs: /dev/shm, where the system has one there.
-single "a disk ($(findmnt -n -o FSTYPE -T "$build" 2>/dev/null || stat -f -c %T "$build"))" \
-  "$build" 1.00
-if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
-  single "tmpfs" /dev/shm 1.50
-else
-  echo "single run on tmpfs: no tmpfs at /dev/shm"
-fi
-batch "$build"
+disk="a disk ($(findmnt -n -o FSTYPE -T "$build" 2>/dev/null || stat -f -c %T "$build"))"
+tmpfs=""
+[ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && tmpfs=/dev/shm
+single "$disk" "$build" 1.00
+if [ -n "$tmpfs" ]; then single tmpfs "$tmpfs" 1.50; else echo "single run on tmpfs: none"; fi
+batch "$disk" "$build"
+[ -z "$tmpfs" ] || batch tmpfs "$tmpfs"
+if command -v valgrind >/dev/null; then instructions "$build"; fi

@@ -13,9 +13,11 @@
 #include "chart/save_bitmap.h"
 #include "html/convert_report_line.h"
 #include "html/export_html.h"
+#include "input/input_dialogue.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "report/formula_report.h"
+#include "report/indicators_csv.h"
 #include "report/number_text.h"
 #include "tests/figures.h"
 #include "tests/test_support.h"
@@ -109,16 +111,21 @@ void BM_DrawChartAndSaveBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawChartAndSaveBitmap);
 
-// Everything after the calculation: the report, the page and the four charts.
+// Everything after the calculation, as a run does it: the report, the page, the four charts,
+// figures.txt and indicators.csv, the seven put in place at once.
 void BM_OutputStage(benchmark::State& state) {
   Prepared();
   for (auto _ : state) {
     report::WriteFormulaReport();
     html::ExportHtml(report::ReportFile);
     for (const chart::Chart& chart : chart::kCharts) {
-      chart::DrawChart(calc::IndicatorSet.*chart.series, "t", "t", chart.percent);
+      chart::DrawChart(calc::IndicatorSet.*chart.series, std::string(chart::kTimeAxis),
+                       std::string(chart.title), chart.percent);
       chart::SaveBitmap(platform::OutputPath(chart.file));
     }
+    input::WriteFiguresFile(platform::OutputPath(input::kFiguresName),
+                            calc::IndicatorSet.PageWidth);
+    report::WriteIndicatorsCsv(platform::OutputPath(report::kIndicatorsName));
     platform::CommitOutputs();
     platform::DeleteScratch(report::ReportFile);
   }
