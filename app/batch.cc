@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <map>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "app/driver.h"
 #include "calc/compute_indicators.h"
@@ -508,51 +512,86 @@ void ClearProgress(Progress& progress) {
   platform::WriteAll(platform::StandardError(), "\r");
 }
 
+// The sets between the threads that start the workers, one a worker, and this one, which alone
+// reads their results into the indicator set and writes the files.
+class SetQueue {
+ public:
+  explicit SetQueue(std::vector<std::size_t> waiting) : waiting_(std::move(waiting)) {}
+
+  // The next set to run, in the order of the file; false when none is left.
+  bool Take(std::size_t& set) {
+    std::lock_guard lock(mutex_);
+    if (next_ == waiting_.size()) return false;
+    set = waiting_[next_++];
+    return true;
+  }
+
+  void Finish(std::size_t set) {
+    {
+      std::lock_guard lock(mutex_);
+      finished_.push_back(set);
+    }
+    changed_.notify_one();
+  }
+
+  // The sets finished since the last call; waits at most the time given for the first.
+  std::vector<std::size_t> Finished(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, wait, [this] { return !finished_.empty(); });
+    return std::exchange(finished_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::size_t> waiting_;
+  std::size_t next_ = 0;
+  std::vector<std::size_t> finished_;
+};
+
+// One worker's thread: a set at a time, started and waited for. Starting a process holds up the
+// thread that starts it until the new program is loaded, so each worker has a thread of its own.
+void RunWorker(SetQueue& queue, std::vector<BatchSet>& sets, int worker) {
+  for (std::size_t i = 0; queue.Take(i);) {
+    BatchSet& set = sets[i];  // this thread's until it is finished
+    int code = 0;
+    const platform::ProcessId process = platform::StartWorker(WorkerFor(set, worker), code);
+    if (process == platform::kNoProcess) {
+      set.status = code;
+    } else {
+      const platform::WorkerEnd end = platform::WaitForWorker(process);
+      set.status = end.process == platform::kNoProcess ? platform::kAccessDenied : end.status;
+    }
+    queue.Finish(i);
+  }
+}
+
 // Runs the sets, at most workers at a time; the summary of what is done is put in place about
 // once a second, so that a batch stopped midway leaves it too.
 void RunSets(std::vector<BatchSet>& sets, int workers) {
-  std::vector<std::size_t> waiting;  // the last to start first
-  for (std::size_t i = sets.size(); i-- > 0;)
+  std::vector<std::size_t> waiting;
+  for (std::size_t i = 0; i < sets.size(); ++i)
     if (!sets[i].done) waiting.push_back(i);
   std::size_t done = sets.size() - waiting.size();
-  std::vector<int> idle;
-  for (int w = workers - 1; w >= 0; --w) idle.push_back(w);
-  struct Running {
-    std::size_t set;
-    int worker;
-  };
-  std::map<platform::ProcessId, Running> running;
+  SetQueue queue(std::move(waiting));
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w)
+    threads.emplace_back(RunWorker, std::ref(queue), std::ref(sets), w);
   Progress progress;
   Clock::time_point summarized = Clock::now();
-  while (!waiting.empty() || !running.empty()) {
-    while (!waiting.empty() && !idle.empty()) {
-      BatchSet& set = sets[waiting.back()];
-      int code = 0;
-      const platform::ProcessId process = platform::StartWorker(WorkerFor(set, idle.back()), code);
-      if (process == platform::kNoProcess) {
-        if (!running.empty()) break;  // none can start now; one may once another has ended
-        platform::ErrorStop(code, "start a worker");
-      }
-      running[process] = {waiting.back(), idle.back()};
-      waiting.pop_back();
-      idle.pop_back();
+  while (done < sets.size()) {
+    for (std::size_t i : queue.Finished(std::chrono::milliseconds(250))) {
+      if (sets[i].status == 0) ComputeYear(sets[i]);
+      sets[i].done = true;
+      ++done;
     }
-    const platform::WorkerEnd end = platform::WaitForWorker();
-    const auto ended = running.find(end.process);
-    if (ended == running.end()) continue;  // not one of the workers
-    BatchSet& set = sets[ended->second.set];
-    set.status = end.status;
-    if (set.status == 0) ComputeYear(set);
-    set.done = true;
-    ++done;
-    idle.push_back(ended->second.worker);
-    running.erase(ended);
     ShowProgress(progress, done, sets.size());
     if (Clock::now() - summarized >= std::chrono::seconds(1)) {
       WriteSummary(sets);
       summarized = Clock::now();
     }
   }
+  for (std::thread& thread : threads) thread.join();
   ClearProgress(progress);
 }
 

@@ -85,10 +85,10 @@ ProcessId StartWorker(const Worker& worker, int& code) {
   return child;
 }
 
-WorkerEnd WaitForWorker() {
+WorkerEnd WaitForWorker(ProcessId process) {
   int status = 0;
   pid_t child;
-  do child = waitpid(-1, &status, 0);
+  do child = waitpid(static_cast<pid_t>(process), &status, 0);
   while (child < 0 && errno == EINTR);
   if (child < 0) return {};
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,14 +9,6 @@
 
 namespace platform {
 namespace {
-
-// The workers still running, each a process handle; a ProcessId is the worker's number.
-struct Running {
-  HANDLE process;
-  ProcessId id;
-};
-std::vector<Running> running;
-ProcessId last_id = 0;
 
 int CodeOf(DWORD error) {
   switch (error) {
@@ -127,24 +118,18 @@ ProcessId StartWorker(const Worker& worker, int& code) {
     return kNoProcess;
   }
   CloseHandle(started.hThread);
-  running.push_back({started.hProcess, ++last_id});
   code = 0;
-  return last_id;
+  return FromWin(started.hProcess);
 }
 
-WorkerEnd WaitForWorker() {
-  if (running.empty()) return {};
-  std::vector<HANDLE> handles;
-  for (const Running& r : running) handles.push_back(r.process);
-  const DWORD count = static_cast<DWORD>(std::min<std::size_t>(handles.size(), kMostWorkers));
-  const DWORD which = WaitForMultipleObjects(count, handles.data(), FALSE, INFINITE);
-  if (which >= WAIT_OBJECT_0 + count) return {};
-  const Running ended = running[which - WAIT_OBJECT_0];
+WorkerEnd WaitForWorker(ProcessId process) {
+  HANDLE handle = Win(process);
+  if (WaitForSingleObject(handle, INFINITE) != WAIT_OBJECT_0) return {};
   DWORD status = 0;
-  GetExitCodeProcess(ended.process, &status);
-  CloseHandle(ended.process);
-  running.erase(running.begin() + (which - WAIT_OBJECT_0));
-  return {ended.id, static_cast<int>(status)};
+  const BOOL known = GetExitCodeProcess(handle, &status);
+  CloseHandle(handle);
+  if (!known) return {};
+  return {process, static_cast<int>(status)};
 }
 
 int ProcessorCount() {

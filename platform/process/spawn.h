@@ -9,11 +9,11 @@
 
 namespace platform {
 
-// A started process, opaque: a process id on POSIX, an index into the started ones on Windows.
+// A started process, opaque: its process id on POSIX, its process handle on Windows.
 using ProcessId = std::intptr_t;
 inline constexpr ProcessId kNoProcess = -1;
 
-// The most workers that can run at once (what Windows can wait for in one call).
+// The most workers a batch runs at once: each is a whole run, with its own memory.
 inline constexpr int kMostWorkers = 64;
 
 struct Worker {
@@ -22,8 +22,9 @@ struct Worker {
   std::string input;                   // the whole of its standard input, a few kilobytes
 };
 
-// Starts this program again as the worker says, its standard output and error discarded. On a
-// failure kNoProcess, with the cause's error code (2, 3, 5, 203) in code.
+// Starts this program again as the worker says, its standard output and error discarded; safe to
+// call from several threads at once. On a failure kNoProcess, with the cause's error code (2, 3,
+// 5, 203) in code.
 ProcessId StartWorker(const Worker& worker, int& code);
 
 struct WorkerEnd {
@@ -31,8 +32,8 @@ struct WorkerEnd {
   int status = 0;  // the exit status; 128 + the signal for one that died of a signal
 };
 
-// Waits until one of the started workers has ended; kNoProcess when none is running.
-WorkerEnd WaitForWorker();
+// Waits until the worker has ended; each worker is waited for once, by one thread.
+WorkerEnd WaitForWorker(ProcessId process);
 
 // How many workers can run at once on this machine: its processors, at least one.
 int ProcessorCount();
