@@ -26,11 +26,22 @@ void DecimalCommas(std::string& line) {
   }
 }
 
+// The first pattern at or after from, looked for by its character at index rare, far rarer in a
+// report line than the "0" each pattern here begins with, which would stop a search at every
+// zero of every number.
+std::size_t FindByRarer(std::string_view line, std::string_view pattern, std::size_t rare,
+                        std::size_t from) {
+  for (std::size_t r = line.find(pattern[rare], from + rare); r != std::string_view::npos;
+       r = line.find(pattern[rare], r + 1))
+    if (line.substr(r - rare).starts_with(pattern)) return r - rare;
+  return std::string_view::npos;
+}
+
 // Step 2: a zero value disappears where it starts what is left to scan or follows "+" or "=".
 void DeleteZeroValues(std::string& line) {
   static constexpr std::string_view kZero = "0,000";
   std::size_t from = RightSide(line);
-  for (std::size_t p; (p = line.find(kZero, from)) != std::string::npos;) {
+  for (std::size_t p; (p = FindByRarer(line, kZero, 1, from)) != std::string::npos;) {
     if (p == from || line[p - 1] == '+' || line[p - 1] == '=') {
       line.erase(p, kZero.size());
       from = p;
@@ -53,22 +64,13 @@ void TidySigns(std::string& line) {
   ApplySignRule(line, "+=", 0);
 }
 
-// The first "0" at or after from with follower just after it. Looked for by the follower: a line
-// holds far fewer of any follower than of zeros, each of which would stop a search for the "0".
-std::size_t ZeroBefore(const std::string& line, char follower, std::size_t from) {
-  for (std::size_t f = line.find(follower, from + 1); f != std::string::npos;
-       f = line.find(follower, f + 1))
-    if (line[f - 1] == '0') return f - 1;
-  return std::string::npos;
-}
-
-// Step 4, one pass: a "0" of the right side before follower ('\0' for the line's end) goes when
-// it is the second or third digit after a decimal comma. Before the line's start is no comma.
-void TrimZerosBefore(std::string& line, char follower) {
+// Step 4, one pass: a "0" of the right side (from right on) before follower ('\0' for the line's
+// end) goes when it is the second or third digit after a decimal comma. Before the line's start
+// is no comma.
+void TrimZerosBefore(std::string& line, std::size_t right, char follower) {
   const auto comma_before = [&](std::size_t zero, std::size_t back) {
     return zero >= back && line[zero - back] == ',';
   };
-  const std::size_t right = RightSide(line);
   std::size_t from = right;
   for (;;) {
     std::size_t zero;
@@ -76,7 +78,8 @@ void TrimZerosBefore(std::string& line, char follower) {
       if (line.size() <= right || line.back() != '0') return;
       zero = line.size() - 1;
     } else {
-      zero = ZeroBefore(line, follower, from);
+      const char pattern[] = {'0', follower};
+      zero = FindByRarer(line, std::string_view(pattern, 2), 1, from);
       if (zero == std::string::npos) return;
     }
     if (comma_before(zero, 3) || comma_before(zero, 2)) {
@@ -89,9 +92,11 @@ void TrimZerosBefore(std::string& line, char follower) {
   }
 }
 
+// Only the right side loses characters here, so where it begins stays put.
 void TrimTrailingZeros(std::string& line) {
+  const std::size_t right = RightSide(line);
   for (char follower : {'+', '|', '\0', ')', '%', '*', '-', '/', '\t', '='})
-    TrimZerosBefore(line, follower);
+    TrimZerosBefore(line, right, follower);
 }
 
 // Step 5: "expression=result" where the result holds the expression keeps the result only.

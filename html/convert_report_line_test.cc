@@ -72,9 +72,10 @@ TEST(ConvertReportLineTest, WorkedExamplesAndEdgeCases) {
   }
 }
 
-// The trailing zeros of each number go before whichever character follows it, found from that
-// character back to its "0", and never on the left side or before the line's first character.
-TEST(ConvertReportLineTest, TrailingZerosGoBeforeEveryFollower) {
+// Zero values and trailing zeros, each found from a rarer character back to its "0": a zero value
+// only whole and where it stands alone, the trailing zeros before whichever character follows
+// the number, never on the left side or before the line's first character.
+TEST(ConvertReportLineTest, ZeroValuesAndTrailingZeros) {
   const struct {
     const char* report;
     const char* page;
@@ -89,6 +90,10 @@ TEST(ConvertReportLineTest, TrailingZerosGoBeforeEveryFollower) {
       {"z=0+5", "z=0+5"},
       // A follower first on the line has no character before it; a full stop is no follower.
       {"+1.000.", "\r<h5>+1,000.</h5>"},
+      // The "0,000" inside 10,000 and 20,000 is no zero value; the one after "+" is.
+      {"v=10.000+0.000+20.000", "v=10,0+20,0"},
+      // A zero value first on the right side.
+      {"w=0.000-5.000", "w=-5,0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.report);
