@@ -209,6 +209,16 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   return p;
 }();
 
+// "00" to "99": the digits of a value written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
 // 10^0 to 10^27, every one exact.
 Extended PowerOfTen(int n) {
   static const std::array<Extended, 28> powers = [] {
@@ -429,8 +439,13 @@ DecimalDigits SignificantDigits(Extended magnitude, int count) {
     }
     DecimalDigits result{};
     auto value = static_cast<std::uint64_t>(digits);
-    for (int i = count - 1; i >= 0; --i, value /= 10)
-      result.digit[i] = static_cast<char>('0' + value % 10);
+    auto end = static_cast<std::size_t>(count);
+    for (; end >= 2; end -= 2, value /= 100) {
+      const std::size_t pair = 2 * static_cast<std::size_t>(value % 100);
+      result.digit[end - 2] = kDigitPairs[pair];
+      result.digit[end - 1] = kDigitPairs[pair + 1];
+    }
+    if (end == 1) result.digit[0] = static_cast<char>('0' + value);
     result.exponent = exponent;
     return result;
   }
