@@ -137,28 +137,9 @@ bool CellConsole::ReadLine(std::string& line) {
   }
   for (;;) {
     const LineEdit edit = EditLine(line, NextKey());
-    switch (edit.action) {
-      case LineEdit::kEnded:
-        return false;
-      case LineEdit::kDone:
-        Show([&] { screen_.NewLine(); });
-        return true;
-      case LineEdit::kRubOut:
-        Show([&] {
-          screen_.CursorBack();
-          screen_.Write(" ");
-          screen_.CursorBack();
-        });
-        break;
-      case LineEdit::kBell:
-        Show([&] { pending_bell_ = true; });
-        break;
-      case LineEdit::kEcho:
-        Show([&] { screen_.Write(std::string_view(&edit.echo, 1)); });
-        break;
-      case LineEdit::kNothing:
-        break;
-    }
+    if (edit.action == LineEdit::kEnded) return false;
+    if (edit.action != LineEdit::kNothing) Show([&] { pending_bell_ = ShowEdit(screen_, edit); });
+    if (edit.action == LineEdit::kDone) return true;
   }
 }
 

@@ -25,4 +25,24 @@ LineEdit EditLine(std::string& line, const KeyPress& key) {
   }
 }
 
+bool ShowEdit(Screen& screen, const LineEdit& edit) {
+  switch (edit.action) {
+    case LineEdit::kEcho:
+      screen.Write(std::string_view(&edit.echo, 1));
+      return false;
+    case LineEdit::kRubOut:
+      screen.CursorBack();
+      screen.Write(" ");
+      screen.CursorBack();
+      return false;
+    case LineEdit::kDone:
+      screen.NewLine();
+      return false;
+    case LineEdit::kBell:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace platform

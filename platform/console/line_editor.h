@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console/input_reader.h"
+#include "platform/console/screen.h"
 
 namespace platform {
 
@@ -28,5 +29,9 @@ struct LineEdit {
 
 // Applies one key press to the line being typed.
 LineEdit EditLine(std::string& line, const KeyPress& key);
+
+// Shows an edit on the screen as every console form does (the character echoed, the last one
+// rubbed out, the line ended); true when the edit asks for the bell.
+bool ShowEdit(Screen& screen, const LineEdit& edit);
 
 }  // namespace platform

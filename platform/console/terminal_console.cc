@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/text/codepage.h"
 #include "platform/console/line_editor.h"
 #include "platform/process/error_stop.h"
+#include "platform/text/codepage.h"
 
 namespace platform {
 
@@ -151,28 +151,9 @@ bool TerminalConsole::ReadLine(std::string& line) {
   }
   for (;;) {
     const LineEdit edit = EditLine(line, ReadTypedKey());
-    switch (edit.action) {
-      case LineEdit::kEnded:
-        return false;
-      case LineEdit::kDone:
-        Show([&] { screen_.NewLine(); });
-        return true;
-      case LineEdit::kRubOut:
-        Show([&] {
-          screen_.CursorBack();
-          screen_.Write(" ");
-          screen_.CursorBack();
-        });
-        break;
-      case LineEdit::kBell:
-        Show([&] { pending_bell_ = true; });
-        break;
-      case LineEdit::kEcho:
-        Show([&] { screen_.Write(std::string_view(&edit.echo, 1)); });
-        break;
-      case LineEdit::kNothing:
-        break;
-    }
+    if (edit.action == LineEdit::kEnded) return false;
+    if (edit.action != LineEdit::kNothing) Show([&] { pending_bell_ = ShowEdit(screen_, edit); });
+    if (edit.action == LineEdit::kDone) return true;
   }
 }
 
