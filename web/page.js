@@ -195,7 +195,10 @@
   // Runs the program on the form's figures. A figure it refuses is asked again, as on its
   // screen; here its own words go beside the field, a 0 takes its place so that every other
   // figure is still looked at, and nothing is kept of that run.
+  let runs = 0;  // a later run's results are the ones shown, whichever ends first
+
   function runForm() {
+    const number = ++runs;
     const state = currentState();
     const refusals = [];
     let figure = -1;
@@ -215,6 +218,7 @@
       if (figure >= fields.length) return null;
       return state.figures[figure] + '\n';
     }).then(function (run) {
+      if (number !== runs) return;
       clearRefusals();
       let first = null;
       refusals.forEach(function (text, index) {
@@ -306,7 +310,10 @@
     const all = document.getElementById('download-all');
     all.textContent = '';
     all.appendChild(downloadLink('ekonomik.zip', makeZip(files), 'Все файлы одним архивом (zip)'));
-    document.getElementById('page-frame').src = framedPage(files);
+    const frame = document.getElementById('page-frame');
+    frame.removeAttribute('data-loaded');
+    frame.onload = function () { frame.setAttribute('data-loaded', ''); };
+    frame.src = framedPage(files);
     results.hidden = false;
     document.getElementById('results-heading').focus();
   }
@@ -391,6 +398,7 @@
 
   form.addEventListener('submit', function (event) {
     event.preventDefault();
+    results.hidden = true;  // until this run's are there
     runForm();
   });
   form.addEventListener('change', saveState);

@@ -1,0 +1,237 @@
+#!/bin/bash
+# The single page in headless Chromium, opened from the disk: the golden figure sets and random
+# ones typed into its form as a Russian user types them (a decimal comma, thousands parted by a
+# blank), every downloaded file and the zip of them all against the native build's files for the
+# same figures and the golden sums; a refused figure shows the program's own words beside its
+# field, as the native program says them to a person at its keyboard, and gets the focus; a
+# failing calculation shows the native program's error line; the figures typed by keyboard alone;
+# a reload and a loaded figures.txt give the run again; the form at 390x844 scrolls no sideways.
+# Usage: web_test.sh PAGE NATIVE_PROGRAM NATIVE_BUILD [RANDOM_SETS]
+# playwright-core is looked for beside the page (web-test/node_modules) or on NODE_PATH.
+set -u
+page="$(realpath "$1")"
+. "$(dirname "$0")/common.sh" "$(realpath "$2")" "$(realpath "$3")"
+here="$(cd "$(dirname "$0")" && pwd)"
+sets="${4:-20}"
+export NODE_PATH="$(dirname "$page")/web-test/node_modules${NODE_PATH:+:$NODE_PATH}"
+
+# The cases: the golden rows, then random figure sets. Each gives the figures the native program
+# reads and the same figures as typed into the form.
+python3 - "$here/golden.tsv" "$sets" >"$work/cases.json" <<'PY'
+import json, random, sys
+
+def typed(text):
+    """The number as a Russian user types it: a comma, the whole part's thousands parted."""
+    if 'e' in text or 'E' in text:
+        return text.replace('.', ',')
+    sign = text[0] if text[0] in '+-' else ''
+    whole, _, fraction = text[len(sign):].partition('.')
+    groups = []
+    while len(whole) > 3:
+        groups.insert(0, whole[-3:])
+        whole = whole[:-3]
+    groups.insert(0, whole)
+    parted = (' ' if random.random() < 0.7 else '\u00a0').join(groups)
+    return sign + parted + (',' + fraction if fraction else '')
+
+def figure(rng):
+    kind = rng.choice(['int', 'int', 'decimal', 'decimal', 'small', 'negative', 'exponent'])
+    if kind == 'int':
+        return str(rng.randint(0, 9_999_999))
+    if kind == 'decimal':
+        return f'{rng.randint(0, 999_999)}.{rng.randint(0, 999):03d}'.rstrip('0').rstrip('.')
+    if kind == 'small':
+        return f'{rng.uniform(0, 60):.2f}'
+    if kind == 'negative':
+        return '-' + str(rng.randint(1, 50_000))
+    return f'{rng.randint(1, 9)}.{rng.randint(0, 9)}e{rng.randint(0, 4)}'
+
+cases = []
+for row in open(sys.argv[1], encoding='utf-8'):
+    fields = row.rstrip('\n').split('\t')
+    if len(fields) < 2:
+        continue
+    figures = fields[1].split(' ')
+    cases.append({'name': 'golden-' + fields[0], 'browser': figures[0], 'figures': figures[1:],
+                  'typed': [typed(f) for f in figures[1:]], 'sums': fields[2:7]})
+rng = random.Random(20261224)
+random.seed(20261224)
+for n in range(int(sys.argv[2])):
+    figures = [figure(rng) for _ in range(27)]
+    cases.append({'name': f'random-{n}', 'browser': rng.choice('io'), 'figures': figures,
+                  'typed': [typed(f) for f in figures]})
+# By keyboard alone: Tab from the browser choice through the 27 figures, Enter to run.
+cases.append(dict(cases[0], name='keyboard', keyboard=True))
+# Refused figures, each with the line a person types (the native program is asked what it says):
+refused = dict(cases[0], name='refused', typed=list(cases[0]['typed']), refused={})
+for index, line in [(3, '3,6 7'),   # two numbers on one line
+                    (0, '1e39'),    # beyond the largest number (the first refused gets the focus)
+                    (14, '1 2345'), # a group of thousands of four digits
+                    (20, '')]:      # nothing typed
+    refused['typed'][index] = line
+    refused['refused'][str(index)] = line
+cases.append(refused)
+# Figures the program takes but cannot compute with: the native program's error line is shown.
+cases.append(dict(cases[0], name='failing', failing=True,
+                  figures=['1.6e38'] + cases[0]['figures'][1:],
+                  typed=['1,6e38'] + cases[0]['typed'][1:]))
+json.dump(cases, sys.stdout, ensure_ascii=False)
+PY
+
+# The native program on each case's figures, from a file: its files, or its error line.
+python3 - "$work/cases.json" "$work/native" "$program" "$build" <<'PY'
+import json, os, shutil, subprocess, sys
+cases, out, program, build = json.load(open(sys.argv[1])), sys.argv[2], sys.argv[3], sys.argv[4]
+for c in cases:
+    if c.get('refused'):
+        continue
+    folder = os.path.join(out, c['name'])
+    run = os.path.join(out, 'run-' + c['name'])
+    os.makedirs(run)
+    for name in ('8x8.fnt', 'hd.dat'):
+        shutil.copy(os.path.join(build, name), run)
+    stdin = '\n'.join([c['browser']] + c['figures']) + '\n'
+    done = subprocess.run([program, '-o', folder], input=stdin.encode(), cwd=run,
+                          capture_output=True, env=dict(os.environ, HOME=run))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, 'status'), 'w') as f:
+        f.write(f'{done.returncode}\n')
+    with open(os.path.join(folder, 'error-line'), 'wb') as f:
+        f.write(b''.join(l + b'\n' for l in (done.stdout + done.stderr).splitlines()
+                         if l.startswith(b'Runtime error ')))
+PY
+
+# What the native program says to a person who types the line at its keyboard: its standard
+# input a terminal, its output read back. The first figure is answered with the line, then 0.
+native_refusal() {  # native_refusal LINE
+  python3 - "$program" "$build" "$1" <<'PY'
+import os, pty, shutil, subprocess, sys, tempfile, time
+program, build, line = sys.argv[1:]
+run = tempfile.mkdtemp()
+for name in ('8x8.fnt', 'hd.dat'):
+    shutil.copy(os.path.join(build, name), run)
+master, slave = pty.openpty()
+child = subprocess.Popen([program, '-o', os.path.join(run, 'out')], stdin=slave,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=run,
+                         env=dict(os.environ, HOME=run, TERM='dumb'))
+os.close(slave)
+# Each mode change of the program's flushes what is typed ahead: the key after the key mode is
+# set, the lines after it is put back.
+time.sleep(0.5)
+os.write(master, b'i')
+time.sleep(0.5)
+os.write(master, (line + '\n' + '0\n' * 27).encode())
+output = child.communicate(timeout=30)[0].decode()
+shutil.rmtree(run)
+# The lines after the first figure's prompt until it is asked again.
+prompt = 'Введите Сырье и материалы (в fdd) '
+after = output.split(prompt)[1:3]
+print('\n'.join(l for l in after[0].split('\n') if l.strip()) if len(after) == 2 else 'none')
+PY
+}
+
+mkdir -p "$work/web"
+node "$here/web_test.js" "$page" "$work/cases.json" "$work/web" >"$work/node.log" 2>&1 ||
+  fail "the browser run: $(tail -n 5 "$work/node.log")"
+while IFS= read -r line; do fail "$line"; done <"$work/web/checks.txt"
+mkdir -p "$build/web-test-screens"
+cp "$work/web/"*.png "$build/web-test-screens/" 2>/dev/null
+
+# Every file the native program wrote, downloaded byte for byte alike; nothing more, nothing less.
+same_files() {  # same_files NATIVE_FOLDER DOWNLOADED_FOLDER WHAT
+  local f
+  for f in "$1"/*; do
+    [ -e "$f" ] || continue
+    case "$(basename "$f")" in status | error-line) continue ;; esac
+    cmp -s "$f" "$2/$(basename "$f")" || fail "$3: $(basename "$f") differs from the native build's"
+  done
+  for f in "$2"/*; do
+    [ -e "$f" ] || continue
+    case "$(basename "$f")" in ekonomik.zip) continue ;; esac
+    [ -e "$1/$(basename "$f")" ] || fail "$3: $(basename "$f") is not one of the native files"
+  done
+  # The zip holds the same files.
+  rm -rf "$work/unzipped" && mkdir "$work/unzipped"
+  if python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+    "$2/ekonomik.zip" "$work/unzipped" 2>/dev/null; then
+    for f in "$1"/*; do
+      case "$(basename "$f")" in status | error-line) continue ;; esac
+      cmp -s "$f" "$work/unzipped/$(basename "$f")" ||
+        fail "$3: $(basename "$f") in the zip differs from the native build's"
+    done
+  else
+    fail "$3: no zip to open"
+  fi
+}
+
+compared=0
+while IFS=$'\t' read -r name kind sums; do
+  native="$work/native/$name"
+  web="$work/web/$name"
+  case "$kind" in
+    run)
+      [ "$(cat "$native/status")" = 0 ] || { fail "$name: the native run failed"; continue; }
+      same_files "$native" "$web" "$name"
+      compared=$((compared + 1))
+      if [ -n "$sums" ]; then
+        read -r -a want <<<"$sums"
+        i=0
+        for f in index.html spol.bmp pv.bmp vr.bmp rp.bmp; do
+          [ -f "$web/$f" ] && [ "$(sha256sum <"$web/$f" | cut -c1-64)" = "${want[$i]}" ] ||
+            fail "$name: $f is not the golden one"
+          i=$((i + 1))
+        done
+      fi
+      ;;
+    failing)
+      [ "$(cat "$native/status")" != 0 ] || fail "$name: the native run did not fail"
+      shown=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["runError"])' \
+        "$web/refused.json" 2>/dev/null | head -n 1)
+      [ -n "$shown" ] && [ "$shown" = "$(head -n 1 "$native/error-line")" ] ||
+        fail "$name: the page shows \"$shown\", the native program \"$(cat "$native/error-line")\""
+      ;;
+    refused)
+      python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))))' \
+        "$web/refused.json" >"$work/shown.json" 2>/dev/null || { fail "$name: nothing shown"; continue; }
+      python3 - "$work/cases.json" "$work/shown.json" >"$work/refused.tsv" <<'PY'
+import json, sys
+case = [c for c in json.load(open(sys.argv[1])) if c['name'] == 'refused'][0]
+shown = json.load(open(sys.argv[2]))
+first = min(int(i) for i in case['refused'])
+print(f"focus\x1ffigure-{first}\x1f{shown['focused']}")
+print(f"hidden\x1fTrue\x1f{shown['resultsHidden']}")
+for index, line in case['refused'].items():
+    print(f"figure\x1f{index}\x1f{line}\x1f{shown.get(index, '')}")
+PY
+      # Fields apart by the unit separator: a line typed may be empty.
+      while IFS=$'\x1f' read -r what a b c; do
+        case "$what" in
+          focus | hidden) [ "$a" = "$b" ] || fail "refused: $what is $b, not $a" ;;
+          figure)
+            # An empty field is no line at all to the program: it is asked to say what it wants.
+            typed="$b"
+            [ -n "$typed" ] || typed="?"
+            said=$(native_refusal "$typed")
+            [ -n "$c" ] && [ "$c" = "$said" ] ||
+              fail "refused figure $a (\"$b\"): the page shows \"$c\", the program says \"$said\""
+            ;;
+        esac
+      done <"$work/refused.tsv"
+      ;;
+  esac
+done < <(python3 - "$work/cases.json" <<'PY'
+import json, sys
+for c in json.load(open(sys.argv[1])):
+    kind = 'refused' if c.get('refused') else 'failing' if c.get('failing') else 'run'
+    print(f"{c['name']}\t{kind}\t{' '.join(c.get('sums', []))}")
+PY
+)
+# After a reload and from a loaded figures.txt, the last run's files again.
+last=$(python3 -c 'import json, sys; print([c["name"] for c in json.load(open(sys.argv[1]))
+  if not c.get("refused") and not c.get("failing") and not c.get("keyboard")][-1])' \
+  "$work/cases.json")
+same_files "$work/native/$last" "$work/web/reloaded" "after a reload"
+same_files "$work/native/$last" "$work/web/loaded" "from figures.txt"
+[ "$compared" -gt "$sets" ] || fail "only $compared runs compared"
+
+finish "web test passed: $compared figure sets, every file the native build's"
