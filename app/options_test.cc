@@ -21,6 +21,13 @@ Options Action(Options::Action action) {
   o.action = action;
   return o;
 }
+Options Batch(std::string file, std::string folder = "", int jobs = 0) {
+  Options o = Running(std::move(folder));
+  o.action = Options::kBatch;
+  o.batch_file = std::move(file);
+  o.jobs = jobs;
+  return o;
+}
 Options Error(std::string why) {
   Options o;
   o.action = Options::kUsageError;
@@ -58,6 +65,38 @@ TEST(OptionsTest, EveryFormOfTheCommandLine) {
       {"-o with an empty folder", {"-o", ""}, Error("после -o нужна папка")},
       {"--output= empty", {"--output="}, Error("после --output= нужна папка")},
       {"a second file", {"a.txt", "b.txt"}, Error("лишний аргумент b.txt")},
+      {"--batch FILE", {"--batch", "v.csv"}, Batch("v.csv")},
+      {"--batch=FILE", {"--batch=v.csv"}, Batch("v.csv")},
+      {"a batch with its folder and workers",
+       {"--batch", "v.csv", "-o", "out", "-j", "4"},
+       Batch("v.csv", "out", 4)},
+      {"-jN glued, before --batch", {"-j3", "--batch", "v.csv"}, Batch("v.csv", "", 3)},
+      {"the most workers", {"--batch", "v.csv", "-j", "64"}, Batch("v.csv", "", 64)},
+      {"a batch file named like an option", {"--batch", "-v.csv"}, Batch("-v.csv")},
+      {"--batch-template, whatever follows",
+       {"--batch-template", "-x"},
+       Action(Options::kBatchTemplate)},
+      {"--batch without its file", {"--batch"}, Error("после --batch нужен файл")},
+      {"--batch with an empty file", {"--batch", ""}, Error("после --batch нужен файл")},
+      {"--batch= empty", {"--batch="}, Error("после --batch= нужен файл")},
+      {"-j without its number",
+       {"--batch", "v.csv", "-j"},
+       Error("после -j нужно число от 1 до 64")},
+      {"-j 0", {"--batch", "v.csv", "-j", "0"}, Error("после -j нужно число от 1 до 64")},
+      {"-j beyond the most",
+       {"--batch", "v.csv", "-j65"},
+       Error("после -j нужно число от 1 до 64")},
+      {"-j not a number",
+       {"--batch", "v.csv", "-j", "2x"},
+       Error("после -j нужно число от 1 до 64")},
+      {"-j of a huge number",
+       {"--batch", "v.csv", "-j", "99999999999999999999"},
+       Error("после -j нужно число от 1 до 64")},
+      {"-j without a batch", {"-j", "2"}, Error("-j только вместе с --batch")},
+      {"a batch and a figures file",
+       {"--batch", "v.csv", "f.txt"},
+       Error("с --batch файл ответов не нужен: f.txt")},
+      {"a batch and --open", {"--batch", "v.csv", "--open"}, Error("--open не для --batch")},
   };
   for (const auto& c : cases) {
     const Options got = ParseOptions(c.args);
@@ -66,6 +105,8 @@ TEST(OptionsTest, EveryFormOfTheCommandLine) {
     EXPECT_EQ(got.figures_file, c.want.figures_file) << c.why;
     EXPECT_EQ(got.open_page, c.want.open_page) << c.why;
     EXPECT_EQ(got.error, c.want.error) << c.why;
+    EXPECT_EQ(got.batch_file, c.want.batch_file) << c.why;
+    EXPECT_EQ(got.jobs, c.want.jobs) << c.why;
   }
 }
 
@@ -79,11 +120,10 @@ std::size_t Columns(const std::string& line) {
 TEST(OptionsTest, TheHelpFitsEightyColumnsAndNamesEveryOutput) {
   const std::string help = UsageText();
   std::istringstream lines(help);
-  for (std::string line; std::getline(lines, line);)
-    EXPECT_LE(Columns(line), 80u) << line;
-  for (std::string_view name : OutputNames())
-    EXPECT_NE(help.find(name), std::string::npos) << name;
-  for (const char* option : {"-o", "--output", "--open", "-h", "--help", "--version", "--"})
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 80u) << line;
+  for (std::string_view name : OutputNames()) EXPECT_NE(help.find(name), std::string::npos) << name;
+  for (const char* option : {"-o", "--output", "--open", "-h", "--help", "--version", "--",
+                             "--batch", "--batch-template", "-j", "summary.csv", "summary.html"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
