@@ -372,6 +372,33 @@ std::string WorkerFolder(int worker) {
   return platform::OutputPath(kWorkFolder) + "/" + std::to_string(worker);
 }
 
+// Whether the file holds these bytes and no others.
+bool Holds(const std::string& path, std::string_view bytes) {
+  platform::File file;
+  if (!platform::OpenIfPresent(file, path)) return false;
+  std::string held;  // one byte more than wanted at most, to tell a longer file
+  for (char c = 0; held.size() <= bytes.size() && !platform::AtEnd(file); held += c)
+    platform::ReadExact(file, &c, 1);
+  platform::CloseFile(file);
+  return held == bytes;
+}
+
+// Puts the bytes at the path unless they are there already: the workers' folders are put in
+// place as outputs are, and only the first batch in a folder, or one with other resources, has
+// anything to put there.
+void PutUnlessHeld(const std::string& path, std::string_view bytes) {
+  if (Holds(path, bytes)) return;
+  platform::File file;
+  platform::CreateOutput(file, path);
+  platform::WriteBytes(file, bytes);
+  platform::CloseFile(file);
+}
+
+template <std::size_t size>
+std::string_view BytesOf(const std::array<std::uint8_t, size>& data) {
+  return {reinterpret_cast<const char*>(data.data()), data.size()};
+}
+
 // A worker reads the same font and picture header as a single run started here: this run's,
 // put in its working directory, where a run looks first.
 void PrepareWorkerFolders(int workers) {
@@ -379,16 +406,8 @@ void PrepareWorkerFolders(int workers) {
   for (int w = 0; w < workers; ++w) {
     const std::string folder = WorkerFolder(w);
     platform::MakeFolder(folder);
-    platform::File file;
-    platform::CreateOutput(file, folder + "/" + std::string(kFontName));
-    platform::WriteBytes(file, std::string_view(reinterpret_cast<const char*>(chart::Font.data()),
-                                                chart::Font.size()));
-    platform::CloseFile(file);
-    platform::CreateOutput(file, folder + "/" + std::string(kBmpHeaderName));
-    platform::WriteBytes(file,
-                         std::string_view(reinterpret_cast<const char*>(chart::BmpHeader.data()),
-                                          chart::BmpHeader.size()));
-    platform::CloseFile(file);
+    PutUnlessHeld(folder + "/" + kFontName, BytesOf(chart::Font));
+    PutUnlessHeld(folder + "/" + kBmpHeaderName, BytesOf(chart::BmpHeader));
   }
   platform::CommitOutputs();
 }
@@ -609,6 +628,8 @@ std::string BatchTemplate() {
 void RunBatch(const std::string& variants_file, int jobs) {
   platform::MakeOutputFolder();
   platform::LockFolder(platform::OutputFolder());
+  // The summary of a batch killed while it was put in place: whole again before it is written.
+  platform::RecoverOutputs(platform::OutputFolder());
   LoadResources();
   std::vector<BatchSet> sets = ReadVariants(variants_file, FigureNames().size());
   const int workers =

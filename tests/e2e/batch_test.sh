@@ -119,6 +119,15 @@ same_set() {
   for f in $outputs; do cmp -s "$1/$f" "$2/$f" || return 1; done
 }
 
+# whole_set DIR OLD NEW: whether DIR holds the set of OLD or that of NEW, once the next start of
+# the program there has finished or undone a commit a kill broke off (one that then stops at
+# once, for want of figures).
+whole_set() {
+  same_set "$1" "$2" || same_set "$1" "$3" && return 0
+  (cd "$work/run" && "$program" -o "$1" </dev/null >/dev/null 2>&1)
+  same_set "$1" "$2" || same_set "$1" "$3"
+}
+
 # check_sets EXPECT.tsv OUT REF: every good set in OUT as its single run made it.
 check_sets() {
   local line name code key figures
@@ -209,11 +218,12 @@ case "$last" in *"с ошибкой $failed."*) ;; *) fail "last line: $last ($f
 [ -s "$work/stderr" ] && fail "stderr not a terminal, yet: $(head -c 300 "$work/stderr")"
 check_sets "$work/v.tsv" "$work/out" "$work/ref"
 check_summary "$work/v.tsv" "$work/out" "$work/ref" || fail "summary"
-# No name leaves the folder: nothing beside it, nothing but sets, the summary and the workers'.
+# No name leaves the folder: nothing beside it; in it only the sets, the summary, the workers'
+# folder and the lock.
 [ -e "$work/escape" ] || [ -e "$work/run/escape" ] && fail "a name left the output folder"
 [ -e "$work/out/a" ] && fail "a/b made a folder"
 extra=$(cd "$work/out" && for f in * .*; do
-  case "$f" in . | .. | .ekonomik-batch | summary.csv | summary.html) ;; *)
+  case "$f" in . | .. | .ekonomik-batch | .ekonomik.lock | summary.csv | summary.html) ;; *)
     grep -qxF "$f" <(cut -d$'\x1f' -f2 "$work/v.tsv") || echo "$f" ;; esac
 done)
 [ -n "$extra" ] && fail "in the output folder, not a set: $extra"
@@ -291,11 +301,12 @@ PY
     done <"$work/listed"
     while IFS=$'\x1f' read -r line name code key figures; do
       old=$(awk -F'\037' -v n="$name" '$2 == n && $4 != "-" { print $1 }' "$work/v.tsv")
-      same_set "$work/k/$name" "$work/ref/$old" || same_set "$work/k/$name" "$work/ref-w/$line" ||
+      whole_set "$work/k/$name" "$work/ref/$old" "$work/ref-w/$line" ||
         fail "killed after ${delay}s: $name is neither the old set nor the new one"
     done <"$work/w.tsv"
     batch "$work/k" "$work/w.csv" -j 2
-    [ "$status" = 0 ] || fail "the batch after the kill: status $status: $(tail -n 2 "$work/stdout")"
+    [ "$status" = 0 ] ||
+      fail "the batch after the kill: status $status: $(tail -n 1 "$work/stdout") $(cat "$work/stderr")"
     check_sets "$work/w.tsv" "$work/k" "$work/ref-w"
     check_summary "$work/w.tsv" "$work/k" "$work/ref-w" || fail "summary after the kill"
   done
