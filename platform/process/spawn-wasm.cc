@@ -10,7 +10,8 @@ ProcessId StartWorker(const Worker&, int& code) {
   return kNoProcess;
 }
 
-WorkerEnd WaitForWorker() { return {}; }
+// Never reached: no worker starts.
+WorkerEnd WaitForWorker(ProcessId process) { return {process, 0}; }
 
 int ProcessorCount() { return 1; }
 

@@ -134,8 +134,9 @@ mkdir -p "$work/web"
 node "$here/web_test.js" "$page" "$work/cases.json" "$work/web" >"$work/node.log" 2>&1 ||
   fail "the browser run: $(tail -n 5 "$work/node.log")"
 while IFS= read -r line; do fail "$line"; done <"$work/web/checks.txt"
-mkdir -p "$build/web-test-screens"
-cp "$work/web/"*.png "$build/web-test-screens/" 2>/dev/null
+# The screenshots stay beside the page, to be looked at.
+mkdir -p "$(dirname "$page")/web-test-screens"
+cp "$work/web/"*.png "$(dirname "$page")/web-test-screens/" 2>/dev/null
 
 # Every file the native program wrote, downloaded byte for byte alike; nothing more, nothing less.
 same_files() {  # same_files NATIVE_FOLDER DOWNLOADED_FOLDER WHAT
