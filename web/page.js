@@ -8,6 +8,11 @@
   const utf8 = new TextEncoder();
   const fromUtf8 = new TextDecoder('utf-8');
 
+  // The program's wasm, compiled once: each run is a fresh instance of it, in about a millisecond.
+  const compiled = WebAssembly.compile(Uint8Array.from(atob(ekonomikWasm), function (c) {
+    return c.charCodeAt(0);
+  }));
+
   // One run of the program in a fresh instance. answer(read, written) is asked for each line the
   // program reads, with the count of reads before it and what the program wrote since the last
   // one (UTF-8 text); it returns the line, or null for the end of the input. The result: the
@@ -33,6 +38,11 @@
                    files: readFiles(instance.FS)});
         },
         onAbort: reject,
+        instantiateWasm: function (imports, receive) {
+          compiled.then(function (module) { return WebAssembly.instantiate(module, imports); })
+              .then(function (wasm) { receive(wasm); }, reject);
+          return {};
+        },
       };
       // The instance ends by exit, which emscripten throws past its promise.
       createEkonomik(instance).catch(function () {});
