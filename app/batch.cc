@@ -303,8 +303,8 @@ std::vector<std::string> FigureNames() {
   return names;
 }
 
-// The yearly results of the summary: the money of the four charts' kind, each summed over the
-// year as the spreadsheet would.
+// The yearly results of the summary: the year's totals of full cost, gross profit, revenue and net
+// profit.
 struct YearlyResult {
   std::string_view heading;  // cp866
   calc::MonthlySeries calc::Indicators::*series;
