@@ -1,15 +1,17 @@
 // Drives ekonomik.html in headless Chromium (playwright-core, the browser of the system) as a
 // user does, and leaves what it downloaded for web_test.sh to compare.
-// Usage: node web_test.js PAGE CASES OUT
+// Usage: node web_test.js PAGE CASES OUT [SERVED_URL]
 //   CASES: a JSON list of {name, browser, typed: [27 texts], refused?: {index: line}}
 //   OUT: gets OUT/NAME/FILE for every download of a case, OUT/NAME/refused.json for the words
 //   shown beside refused fields, OUT/checks.txt with one line a failed check, and the screenshots.
+//   SERVED_URL: the same page from a static web server, where the first case runs again as
+//   "served".
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const {chromium} = require('playwright-core');
 
-const [pageFile, casesFile, out] = process.argv.slice(2);
+const [pageFile, casesFile, out, servedUrl] = process.argv.slice(2);
 const cases = JSON.parse(fs.readFileSync(casesFile, 'utf8'));
 const pageUrl = 'file://' + path.resolve(pageFile);
 const failures = [];
@@ -25,10 +27,10 @@ function browserPath() {
   throw new Error('no chromium on PATH');
 }
 
-async function openPage(context) {
+async function openPage(context, url) {
   const page = await context.newPage();
   page.on('pageerror', (e) => failures.push('page error: ' + e.message));
-  await page.goto(pageUrl);
+  await page.goto(url || pageUrl);
   await page.waitForSelector('body[data-ready]', {timeout: 20000});
   return page;
 }
@@ -165,6 +167,12 @@ async function keyboardCase(page, c) {
   await page.waitForFunction(() => document.getElementById('figure-0').value !== '');
   await run(page);
   await downloadAll(page, path.join(out, 'loaded'));
+
+  if (servedUrl) {
+    await page.close();
+    page = await openPage(context, servedUrl);
+    await figureCase(page, Object.assign({}, cases[0], {name: 'served'}));
+  }
 
   fs.writeFileSync(path.join(out, 'checks.txt'), failures.map((f) => f + '\n').join(''));
   await browser.close();

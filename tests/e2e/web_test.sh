@@ -5,7 +5,8 @@
 # same figures and the golden sums; a refused figure shows the program's own words beside its
 # field, as the native program says them to a person at its keyboard, and gets the focus; a
 # failing calculation shows the native program's error line; the figures typed by keyboard alone;
-# a reload and a loaded figures.txt give the run again; the form at 390x844 scrolls no sideways.
+# a reload and a loaded figures.txt give the run again; the page from a static web server gives
+# the same files; the form and the results at 390x844 scroll no sideways.
 # Usage: web_test.sh PAGE NATIVE_PROGRAM NATIVE_BUILD [RANDOM_SETS]
 # playwright-core is looked for beside the page (web-test/node_modules) or on NODE_PATH.
 set -u
@@ -130,8 +131,23 @@ print('\n'.join(l for l in after[0].split('\n') if l.strip()) if len(after) == 2
 PY
 }
 
+# The same page from a static web server too, as any host would serve it.
+mkdir -p "$work/served"
+cp "$page" "$work/served/"
+python3 -u -m http.server --bind 127.0.0.1 --directory "$work/served" 0 >"$work/server.log" 2>&1 &
+server=$!
+on_exit="kill $server 2>/dev/null"
+port=""
+for _ in $(seq 50); do
+  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "no web server for the page"
+
 mkdir -p "$work/web"
-node "$here/web_test.js" "$page" "$work/cases.json" "$work/web" >"$work/node.log" 2>&1 ||
+node "$here/web_test.js" "$page" "$work/cases.json" "$work/web" \
+  ${port:+"http://127.0.0.1:$port/$(basename "$page")"} >"$work/node.log" 2>&1 ||
   fail "the browser run: $(tail -n 5 "$work/node.log")"
 while IFS= read -r line; do fail "$line"; done <"$work/web/checks.txt"
 # The screenshots stay beside the page, to be looked at.
@@ -233,6 +249,8 @@ last=$(python3 -c 'import json, sys; print([c["name"] for c in json.load(open(sy
   "$work/cases.json")
 same_files "$work/native/$last" "$work/web/reloaded" "after a reload"
 same_files "$work/native/$last" "$work/web/loaded" "from figures.txt"
+first=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["name"])' "$work/cases.json")
+same_files "$work/native/$first" "$work/web/served" "from a web server"
 [ "$compared" -gt "$sets" ] || fail "only $compared runs compared"
 
 finish "web test passed: $compared figure sets, every file the native build's"
