@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/command_line.h"
 #include "platform/process/error_stop.h"
 #include "platform/process/handle-win32.h"
 #include "platform/process/spawn.h"
@@ -25,39 +26,11 @@ int CodeOf(DWORD error) {
   }
 }
 
-// One argument as the C runtime's parser reads it back: in quotes, a quote escaped with a
-// backslash and the backslashes before a quote or the closing quote doubled.
-void AppendQuoted(std::wstring& line, const std::wstring& argument) {
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
-
 std::wstring ProgramPath() {
   std::wstring path(32768, L'\0');
   const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   path.resize(n);
   return path;
-}
-
-std::wstring CommandLine(const std::wstring& program, const std::vector<std::string>& arguments) {
-  std::wstring line;
-  AppendQuoted(line, program);
-  for (const std::string& argument : arguments) {
-    line += L' ';
-    AppendQuoted(line, Utf8ToUtf16(argument));
-  }
-  return line;
 }
 
 HANDLE NullDevice() {
@@ -104,7 +77,7 @@ ProcessId StartWorker(const Worker& worker, int& code) {
   startup.hStdOutput = discard;
   startup.hStdError = discard;
   const std::wstring program = ProgramPath();
-  std::wstring line = CommandLine(program, worker.arguments);
+  std::wstring line = Utf8ToUtf16(CommandLine(Utf16ToUtf8(program.c_str()), worker.arguments));
   const std::wstring folder = Utf8ToUtf16(worker.folder);
   PROCESS_INFORMATION started = {};
   const BOOL ok = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
