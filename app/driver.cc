@@ -55,6 +55,9 @@ void PrepareFolders() {
   platform::LockFolder(".");
   platform::MakeOutputFolder();
   platform::LockFolder(platform::OutputFolder());
+  // Both written to at the end, and found unwritable now rather than after the 27th figure.
+  platform::ProveWritable(".");
+  platform::ProveWritable(platform::OutputFolder());
   // A run killed in its commit left a record: its set is finished or undone before anything else.
   platform::RecoverOutputs(platform::OutputFolder());
   // What lies at the names the run writes is looked at now, before any figure is typed.

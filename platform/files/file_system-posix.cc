@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,6 +24,9 @@ int CommonCode(int error) {
     case ENAMETOOLONG:
     case ELOOP:
       return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -37,34 +41,60 @@ int WriteCode(int error) {
   return error == EACCES || error == EPERM ? kAccessDenied : kDiskWriteError;
 }
 
+int At(Handle folder) { return folder == kNoHandle ? AT_FDCWD : Fd(folder); }
+
+// Asked once for the run: every temporary name holds it, and a fork (a death test) asks anew.
+pid_t cached_pid = 0;
+void ForgetPid() { cached_pid = 0; }
+
+FileSystem::Owner OwnerOf(uid_t owner) {
+  static const uid_t user = geteuid();
+  if (owner == user) return FileSystem::Owner::kThisUser;
+  return owner == 0 ? FileSystem::Owner::kRoot : FileSystem::Owner::kOtherUser;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
-  Handle OpenToRead(const std::string& path, int& code, bool& not_regular) override;
-  Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) override;
+  Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) override;
+  Handle OpenToRead(Handle folder, const std::string& name, int& code, bool& not_regular) override;
+  Handle CreateNew(Handle folder, const std::string& name, bool readable, int& code,
+                   bool& exists) override;
   int Write(Handle file, std::string_view bytes) override;
   long Read(Handle file, char* into, std::size_t size, int& code) override;
   int Rewind(Handle file) override;
+  int StartWriteBack(Handle file) override;
   int Sync(Handle file) override;
   int Close(Handle file) override;
-  Kind KindOf(const std::string& path, int& code) override;
-  int Replace(const std::string& from, const std::string& to) override;
-  int Delete(const std::string& path) override;
-  int DeleteIfStill(Handle file, const std::string& path) override;
-  int SyncFolder(const std::string& folder) override;
-  int MakeFolder(const std::string& path) override;
-  int HoldFolder(const std::string& path) override;
+  Entry Look(Handle folder, const std::string& name, int& code) override;
+  int Replace(Handle folder, const std::string& from, const std::string& to) override;
+  int Delete(Handle folder, const std::string& name) override;
+  int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
+  int SyncFolder(Handle folder) override;
+  int MakeFolder(Handle folder, const std::string& name) override;
+  int HoldFolder(Handle folder, bool& not_regular) override;
   int ProcessId() override;
-  int UseAsStandardInput(const std::string& path) override;
+  int UseAsStandardInput(const std::string& path, bool& is_folder) override;
   std::string HomeFolder() override;
 };
 
 }  // namespace
 
-Handle PosixFileSystem::OpenToRead(const std::string& path, int& code, bool& not_regular) {
+Handle PosixFileSystem::OpenFolder(Handle folder, const std::string& name, bool follow, int& code) {
+  int fd;
+  do
+    fd = openat(At(folder), name.c_str(),
+                O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  while (fd < 0 && errno == EINTR);
+  code = fd < 0 ? CommonCode(errno) : 0;
+  return fd < 0 ? kNoHandle : fd;
+}
+
+Handle PosixFileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+                                   bool& not_regular) {
   not_regular = false;
   int fd;
   // Non-blocking, so that a FIFO planted at the name is refused at once instead of waited on.
-  do fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  do fd = openat(At(folder), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     code = errno == ENOENT ? kFileNotFound : CommonCode(errno);
@@ -81,12 +111,13 @@ Handle PosixFileSystem::OpenToRead(const std::string& path, int& code, bool& not
   return fd;
 }
 
-Handle PosixFileSystem::CreateNew(const std::string& path, bool readable, int& code, bool& exists) {
+Handle PosixFileSystem::CreateNew(Handle folder, const std::string& name, bool readable, int& code,
+                                  bool& exists) {
   int fd;
   // Mode 0666 less the umask, like any file the user makes.
   do
-    fd = open(path.c_str(),
-              (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = openat(At(folder), name.c_str(),
+                (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   exists = fd < 0 && errno == EEXIST;
   code = fd < 0 ? CommonCode(errno) : 0;
@@ -109,6 +140,16 @@ int PosixFileSystem::Rewind(Handle file) {
   return lseek(Fd(file), 0, SEEK_SET) == 0 ? 0 : kAccessDenied;
 }
 
+int PosixFileSystem::StartWriteBack(Handle file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Only a start: a failure here shows again, and is reported, at the Sync that waits.
+  sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+  return 0;
+}
+
 int PosixFileSystem::Sync(Handle file) { return fsync(Fd(file)) == 0 ? 0 : WriteCode(errno); }
 
 int PosixFileSystem::Close(Handle file) {
@@ -116,86 +157,120 @@ int PosixFileSystem::Close(Handle file) {
   return close(Fd(file)) != 0 && errno != EINTR ? WriteCode(errno) : 0;
 }
 
-FileSystem::Kind PosixFileSystem::KindOf(const std::string& path, int& code) {
+FileSystem::Entry PosixFileSystem::Look(Handle folder, const std::string& name, int& code) {
   struct stat info {};
   code = 0;
-  if (lstat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return Kind::kMissing;
-    code = CommonCode(errno);
-    return Kind::kOther;
+  Entry entry;
+  if (fstatat(At(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) {
+      code = CommonCode(errno);
+      entry.kind = Kind::kOther;
+    }
+    return entry;
   }
-  if (S_ISREG(info.st_mode)) return Kind::kRegular;
-  return S_ISLNK(info.st_mode) ? Kind::kLink : Kind::kOther;
+  entry.kind = S_ISREG(info.st_mode)   ? Kind::kRegular
+               : S_ISLNK(info.st_mode) ? Kind::kLink
+               : S_ISDIR(info.st_mode) ? Kind::kFolder
+                                       : Kind::kOther;
+  entry.owner = OwnerOf(info.st_uid);
+  entry.world_writable = S_ISDIR(info.st_mode) && (info.st_mode & S_IWOTH) != 0;
+  entry.sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+  return entry;
 }
 
 // rename alone replaces atomically on POSIX: no unlink before it.
-int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : CommonCode(errno);
+int PosixFileSystem::Replace(Handle folder, const std::string& from, const std::string& to) {
+  return renameat(At(folder), from.c_str(), At(folder), to.c_str()) == 0 ? 0 : CommonCode(errno);
 }
 
-int PosixFileSystem::Delete(const std::string& path) {
-  if (unlink(path.c_str()) == 0) return 0;
+int PosixFileSystem::Delete(Handle folder, const std::string& name) {
+  if (unlinkat(At(folder), name.c_str(), 0) == 0) return 0;
   return errno == ENOENT ? kFileNotFound : CommonCode(errno);
 }
 
-int PosixFileSystem::DeleteIfStill(Handle file, const std::string& path) {
+int PosixFileSystem::DeleteIfStill(Handle folder, Handle file, const std::string& name) {
   struct stat ours {};
   struct stat named {};
-  const bool same = fstat(Fd(file), &ours) == 0 && lstat(path.c_str(), &named) == 0 &&
+  const bool same = fstat(Fd(file), &ours) == 0 &&
+                    fstatat(At(folder), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                     ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
-  return same ? Delete(path) : 0;
+  return same ? Delete(folder, name) : 0;
 }
 
-int PosixFileSystem::SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return CommonCode(errno);
+int PosixFileSystem::SyncFolder(Handle folder) {
   // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
-  const bool synced = fsync(fd) == 0 || errno == EINVAL;
-  const int error = errno;
-  close(fd);
-  return synced ? 0 : WriteCode(error);
+  return fsync(Fd(folder)) == 0 || errno == EINVAL ? 0 : WriteCode(errno);
 }
 
-int PosixFileSystem::MakeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return 0;
+int PosixFileSystem::MakeFolder(Handle folder, const std::string& name) {
+  if (mkdirat(At(folder), name.c_str(), 0777) == 0) return 0;
   const int error = errno;
   struct stat info {};
-  if (error == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  if (error == EEXIST && fstatat(At(folder), name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode))
+    return 0;
   return error == EEXIST ? kPathNotFound : CommonCode(error);
 }
 
-int PosixFileSystem::HoldFolder(const std::string& path) {
+int PosixFileSystem::HoldFolder(Handle folder, bool& not_regular) {
   struct Held {
     dev_t device;
     ino_t inode;
   };
   static std::vector<Held> held;
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  not_regular = false;
   struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0) return CommonCode(errno);
-  for (const Held& h : held) {
-    if (h.device == info.st_dev && h.inode == info.st_ino) {
-      close(fd);  // held through another name already; a second lock would be refused
-      return 0;
-    }
+  if (fstat(Fd(folder), &info) != 0) return CommonCode(errno);
+  for (const Held& h : held)
+    if (h.device == info.st_dev && h.inode == info.st_ino) return 0;  // through another name
+  // A file of its own, which takes the right to write in the folder to make or open; mode 0600
+  // less the umask. Never a link, and never waited on.
+  int fd;
+  do
+    fd = openat(Fd(folder), std::string(kLockName).c_str(),
+                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    not_regular = errno == ELOOP || errno == EISDIR || errno == ENXIO;
+    return not_regular ? kAccessDenied : CommonCode(errno);
   }
-  // The lock lives with the open folder, which stays open until the process ends.
+  struct stat lock {};
+  if (fstat(fd, &lock) != 0 || !S_ISREG(lock.st_mode)) {
+    close(fd);
+    not_regular = true;
+    return kAccessDenied;
+  }
+  // The lock lives with the open lock file, which stays open until the process ends.
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
+    const int error = errno;
     close(fd);
-    return errno == EWOULDBLOCK ? kFolderInUse : kAccessDenied;
+    return error == EWOULDBLOCK ? kFolderInUse : CommonCode(error);
   }
   held.push_back({info.st_dev, info.st_ino});
   return 0;
 }
 
-int PosixFileSystem::ProcessId() { return static_cast<int>(getpid()); }
+int PosixFileSystem::ProcessId() {
+  static const bool forgets_on_fork = (pthread_atfork(nullptr, nullptr, ForgetPid), true);
+  (void)forgets_on_fork;
+  if (cached_pid == 0) cached_pid = getpid();
+  return static_cast<int>(cached_pid);
+}
 
-int PosixFileSystem::UseAsStandardInput(const std::string& path) {
+int PosixFileSystem::UseAsStandardInput(const std::string& path, bool& is_folder) {
+  is_folder = false;
   int fd;
   do fd = open(path.c_str(), O_RDONLY);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == ENOENT ? kFileNotFound : CommonCode(errno);
+  // A pipe or a terminal is read as a file is; a folder cannot be.
+  struct stat info {};
+  const bool known = fstat(fd, &info) == 0;
+  is_folder = known && S_ISDIR(info.st_mode);
+  if (!known || is_folder) {
+    close(fd);
+    return kAccessDenied;
+  }
   const int result = dup2(fd, 0) < 0 ? kAccessDenied : 0;
   close(fd);
   return result;

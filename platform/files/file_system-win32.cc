@@ -1,3 +1,4 @@
+#include <map>
 #include <vector>
 
 #include "platform/files/file_system.h"
@@ -23,6 +24,8 @@ int CodeOf(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
       return kPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return kTooManyOpenFiles;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return kDiskWriteError;
@@ -35,39 +38,96 @@ int CreateCode(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeOf(error);
 }
 
+// The path a folder's handle has now, as a path the ordinary calls take ("C:\...", "\\server\...").
+std::wstring FinalPathOf(HANDLE folder) {
+  wchar_t path[32768];
+  const DWORD n = GetFinalPathNameByHandleW(folder, path, 32768, FILE_NAME_NORMALIZED);
+  if (n == 0 || n >= 32768) return L"";
+  std::wstring final(path, n);
+  if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + final.substr(8);
+  if (final.rfind(L"\\\\?\\", 0) == 0) return final.substr(4);
+  return final;
+}
+
+// Windows names files within a folder by path only: a name in a held folder is joined to the
+// folder's final path, taken from its handle when it was opened. The handle is open without
+// FILE_SHARE_DELETE, so the folder can be neither renamed nor removed while it is held, and the
+// path keeps naming it.
 class Win32FileSystem final : public FileSystem {
  public:
-  Handle OpenToRead(const std::string& path, int& code, bool& not_regular) override;
-  Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) override;
+  Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) override;
+  Handle OpenToRead(Handle folder, const std::string& name, int& code, bool& not_regular) override;
+  Handle CreateNew(Handle folder, const std::string& name, bool readable, int& code,
+                   bool& exists) override;
   int Write(Handle file, std::string_view bytes) override;
   long Read(Handle file, char* into, std::size_t size, int& code) override;
   int Rewind(Handle file) override;
+  int StartWriteBack(Handle) override { return 0; }  // FlushFileBuffers does it all
   int Sync(Handle file) override;
   int Close(Handle file) override;
-  Kind KindOf(const std::string& path, int& code) override;
-  int Replace(const std::string& from, const std::string& to) override;
-  int Delete(const std::string& path) override;
-  int DeleteIfStill(Handle file, const std::string& path) override;
-  int SyncFolder(const std::string& folder) override;
-  int MakeFolder(const std::string& path) override;
-  int HoldFolder(const std::string& path) override;
+  Entry Look(Handle folder, const std::string& name, int& code) override;
+  int Replace(Handle folder, const std::string& from, const std::string& to) override;
+  int Delete(Handle folder, const std::string& name) override;
+  int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
+  int SyncFolder(Handle) override { return 0; }  // MOVEFILE_WRITE_THROUGH did it
+  int MakeFolder(Handle folder, const std::string& name) override;
+  int HoldFolder(Handle folder, bool& not_regular) override;
   int ProcessId() override;
-  int UseAsStandardInput(const std::string& path) override;
+  int UseAsStandardInput(const std::string& path, bool& is_folder) override;
   std::string HomeFolder() override;
+
+ private:
+  std::wstring PathOf(Handle folder, const std::string& name) const;
+
+  std::map<Handle, std::wstring> folders_;  // open folders and their final paths
 };
 
 }  // namespace
 
-Handle Win32FileSystem::OpenToRead(const std::string& path, int& code, bool& not_regular) {
+std::wstring Win32FileSystem::PathOf(Handle folder, const std::string& name) const {
+  const auto found = folders_.find(folder);
+  if (folder == kNoHandle || found == folders_.end()) return Wide(name);
+  if (name == ".") return found->second;
+  const std::wstring& base = found->second;
+  return base + (base.empty() || base.back() == L'\\' ? L"" : L"\\") + Wide(name);
+}
+
+Handle Win32FileSystem::OpenFolder(Handle folder, const std::string& name, bool follow, int& code) {
+  const HANDLE h = CreateFileW(
+      PathOf(folder, name).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    code = CodeOf(GetLastError());
+    if (code == kFileNotFound) code = kPathNotFound;
+    return kNoHandle;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const std::wstring final = FinalPathOf(h);
+  if (!GetFileInformationByHandle(h, &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || final.empty()) {
+    CloseHandle(h);
+    code = kPathNotFound;
+    return kNoHandle;
+  }
+  code = 0;
+  folders_[Ours(h)] = final;
+  return Ours(h);
+}
+
+Handle Win32FileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+                                   bool& not_regular) {
   not_regular = false;
-  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring path = PathOf(folder, name);
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // A folder opens only with backup semantics: refusing it here is refusing a non-file.
-    not_regular = error == ERROR_ACCESS_DENIED &&
-                  (GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                  GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    not_regular = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                  (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     code = CodeOf(error);
     return kNoHandle;
   }
@@ -81,11 +141,12 @@ Handle Win32FileSystem::OpenToRead(const std::string& path, int& code, bool& not
   return Ours(h);
 }
 
-Handle Win32FileSystem::CreateNew(const std::string& path, bool readable, int& code, bool& exists) {
+Handle Win32FileSystem::CreateNew(Handle folder, const std::string& name, bool readable, int& code,
+                                  bool& exists) {
   // CREATE_NEW never opens what is there, links included.
-  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE | (readable ? GENERIC_READ : 0),
-                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = CreateFileW(
+      PathOf(folder, name).c_str(), GENERIC_WRITE | (readable ? GENERIC_READ : 0),
+      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
   code = h == INVALID_HANDLE_VALUE ? CreateCode(error) : 0;
@@ -111,34 +172,43 @@ int Win32FileSystem::Rewind(Handle file) {
 
 int Win32FileSystem::Sync(Handle file) { return FlushFileBuffers(Win(file)) ? 0 : kDiskWriteError; }
 
-int Win32FileSystem::Close(Handle file) { return CloseHandle(Win(file)) ? 0 : kDiskWriteError; }
-
-FileSystem::Kind Win32FileSystem::KindOf(const std::string& path, int& code) {
-  code = 0;
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return Kind::kMissing;
-    code = CodeOf(error);
-    return Kind::kOther;
-  }
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::kLink;
-  return attributes & FILE_ATTRIBUTE_DIRECTORY ? Kind::kOther : Kind::kRegular;
+int Win32FileSystem::Close(Handle file) {
+  folders_.erase(file);
+  return CloseHandle(Win(file)) ? 0 : kDiskWriteError;
 }
 
-int Win32FileSystem::Replace(const std::string& from, const std::string& to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+// Windows keeps owners and rights in access lists, which a shared folder's rule does not read:
+// every name is the user's own here.
+FileSystem::Entry Win32FileSystem::Look(Handle folder, const std::string& name, int& code) {
+  code = 0;
+  Entry entry;
+  const DWORD attributes = GetFileAttributesW(PathOf(folder, name).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return entry;
+    code = CodeOf(error);
+    entry.kind = Kind::kOther;
+    return entry;
+  }
+  entry.kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? Kind::kLink
+               : attributes & FILE_ATTRIBUTE_DIRECTORY   ? Kind::kFolder
+                                                         : Kind::kRegular;
+  return entry;
+}
+
+int Win32FileSystem::Replace(Handle folder, const std::string& from, const std::string& to) {
+  return MoveFileExW(PathOf(folder, from).c_str(), PathOf(folder, to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
              : CodeOf(GetLastError());
 }
 
-int Win32FileSystem::Delete(const std::string& path) {
-  return DeleteFileW(Wide(path).c_str()) ? 0 : CodeOf(GetLastError());
+int Win32FileSystem::Delete(Handle folder, const std::string& name) {
+  return DeleteFileW(PathOf(folder, name).c_str()) ? 0 : CodeOf(GetLastError());
 }
 
-int Win32FileSystem::DeleteIfStill(Handle file, const std::string& path) {
-  const HANDLE named = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+int Win32FileSystem::DeleteIfStill(Handle folder, Handle file, const std::string& name) {
+  const HANDLE named = CreateFileW(PathOf(folder, name).c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (named == INVALID_HANDLE_VALUE) return 0;  // gone already: nothing of ours to delete
@@ -149,16 +219,15 @@ int Win32FileSystem::DeleteIfStill(Handle file, const std::string& path) {
       GetFileInformationByHandle(Win(file), &ours) && GetFileInformationByHandle(named, &theirs) &&
       ours.nFileIndexHigh == theirs.nFileIndexHigh && ours.nFileIndexLow == theirs.nFileIndexLow;
   CloseHandle(named);
-  return same ? Delete(path) : 0;
+  return same ? Delete(folder, name) : 0;
 }
 
-int Win32FileSystem::SyncFolder(const std::string&) { return 0; }  // MOVEFILE_WRITE_THROUGH did it
-
-int Win32FileSystem::MakeFolder(const std::string& path) {
-  if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return 0;
+int Win32FileSystem::MakeFolder(Handle folder, const std::string& name) {
+  const std::wstring path = PathOf(folder, name);
+  if (CreateDirectoryW(path.c_str(), nullptr)) return 0;
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
                ? 0
                : kPathNotFound;
@@ -166,34 +235,58 @@ int Win32FileSystem::MakeFolder(const std::string& path) {
   return CreateCode(error);
 }
 
-int Win32FileSystem::HoldFolder(const std::string& path) {
+int Win32FileSystem::HoldFolder(Handle folder, bool& not_regular) {
   // A folder cannot be locked itself: a lock file in it, held open and locked until the end.
   static std::vector<std::wstring> held;
-  wchar_t full[32768];
-  const std::wstring lock_name = Wide(path + "/.ekonomik.lock");
-  if (!GetFullPathNameW(lock_name.c_str(), 32768, full, nullptr)) return kPathNotFound;
+  not_regular = false;
+  const auto found = folders_.find(folder);
+  if (found == folders_.end()) return kAccessDenied;
   for (const std::wstring& h : held)
-    if (CompareStringOrdinal(h.c_str(), -1, full, -1, TRUE) == CSTR_EQUAL) return 0;
-  const HANDLE h =
-      CreateFileW(full, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return CreateCode(GetLastError());
+    if (CompareStringOrdinal(h.c_str(), -1, found->second.c_str(), -1, TRUE) == CSTR_EQUAL)
+      return 0;
+  const std::wstring lock = PathOf(folder, std::string(kLockName));
+  const HANDLE h = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(lock.c_str());
+    not_regular = attributes != INVALID_FILE_ATTRIBUTES &&
+                  (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    return not_regular ? kAccessDenied : CreateCode(error);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info) || GetFileType(h) != FILE_TYPE_DISK ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    CloseHandle(h);
+    not_regular = true;
+    return kAccessDenied;
+  }
   OVERLAPPED at{};
   if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
     const DWORD error = GetLastError();
     CloseHandle(h);
     return error == ERROR_LOCK_VIOLATION ? kFolderInUse : CodeOf(error);
   }
-  held.emplace_back(full);
+  held.push_back(found->second);
   return 0;
 }
 
-int Win32FileSystem::ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+int Win32FileSystem::ProcessId() {
+  static const int id = static_cast<int>(GetCurrentProcessId());
+  return id;
+}
 
-int Win32FileSystem::UseAsStandardInput(const std::string& path) {
+int Win32FileSystem::UseAsStandardInput(const std::string& path, bool& is_folder) {
   const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return CodeOf(GetLastError());
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    is_folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return is_folder ? kAccessDenied : CodeOf(error);
+  }
+  is_folder = false;
   return SetStdHandle(STD_INPUT_HANDLE, h) ? 0 : kAccessDenied;
 }
 

@@ -45,9 +45,41 @@ struct Registry {
   std::recursive_mutex mutex;
   std::vector<OutputSet> sets;    // one a folder
   std::string scratch_temporary;  // the scratch file between its making and its naming
+  Handle scratch_folder = kNoHandle;
   File* scratch = nullptr;
   bool stopped = false;
+  // A stop waits for the lock: the main flow, between two changes, leaves it the lock.
+  std::atomic<bool> stop_waiting{false};
 };
+
+// The folders opened for the run, by the path they were opened by: every name in one is made,
+// renamed, deleted and looked at through its handle, so that what its path names later does not
+// matter. A folder the run has not opened is named by its path.
+struct OpenedFolder {
+  std::string path;
+  Handle handle;
+};
+std::mutex opened_mutex;
+std::vector<OpenedFolder> opened;
+
+Handle OpenedOrNone(const std::string& folder) {
+  std::lock_guard lock(opened_mutex);
+  for (const OpenedFolder& f : opened)
+    if (f.path == folder) return f.handle;
+  return kNoHandle;
+}
+
+// The folder of a path: opened, or kNoHandle.
+Handle FolderHandleOf(const std::string& name) { return OpenedOrNone(FolderOf(name)); }
+
+Handle OpenFolderOnce(const std::string& path, int make_levels) {
+  if (const Handle known = OpenedOrNone(path); known != kNoHandle) return known;
+  Handle folder = kNoHandle;
+  StopOn(OpenFolderPath(path, make_levels, folder));
+  std::lock_guard lock(opened_mutex);
+  opened.push_back({path, folder});
+  return folder;
+}
 
 Registry& Files() {
   static Registry registry;
@@ -56,10 +88,12 @@ Registry& Files() {
 
 void CleanUpFiles(StopCause cause) {
   Registry& files = Files();
+  files.stop_waiting = true;
   std::lock_guard lock(files.mutex);
   files.stopped = true;
   for (OutputSet& set : files.sets) AbandonOutputSet(set);
-  if (!files.scratch_temporary.empty()) Os().Delete(files.scratch_temporary);
+  if (!files.scratch_temporary.empty())
+    Os().Delete(files.scratch_folder, NameIn(files.scratch_folder, files.scratch_temporary));
   // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
   // effort, without the error stop: the stop is already under way.
   if (cause == StopCause::kError && files.scratch && files.scratch->writing) {
@@ -68,10 +102,12 @@ void CleanUpFiles(StopCause cause) {
   }
 }
 
-// Takes the registry's lock for a change, or never returns once a stop has cleaned up.
+// Takes the registry's lock for a change, or never returns once a stop waits for it or has
+// cleaned up. Never called with the lock held.
 std::unique_lock<std::recursive_mutex> LockRegistry() {
   static const bool cleanup_added = (AddStopCleanup(CleanUpFiles), true);
   (void)cleanup_added;
+  if (Files().stop_waiting) WaitForStop();
   std::unique_lock lock(Files().mutex);
   if (Files().stopped) {
     lock.unlock();
@@ -84,7 +120,9 @@ OutputSet& SetOf(const std::string& name) {
   const std::string folder = FolderOf(name);
   for (OutputSet& set : Files().sets)
     if (set.folder == folder) return set;
-  Files().sets.push_back({folder, {}});
+  OutputSet set{folder, {}};
+  set.dir = OpenedOrNone(folder);
+  Files().sets.push_back(std::move(set));
   return Files().sets.back();
 }
 
@@ -124,7 +162,8 @@ bool OpenIfPresent(File& file, std::string_view name) {
   file.name = name;
   int code = 0;
   bool not_regular = false;
-  file.handle = Os().OpenToRead(file.name, code, not_regular);
+  const Handle folder = FolderHandleOf(file.name);
+  file.handle = Os().OpenToRead(folder, NameIn(folder, file.name), code, not_regular);
   if (file.handle != kNoHandle) return true;
   if (not_regular) FailOn(kAccessDenied, "open", file.name, kNotRegular);
   if (code == kFileNotFound) return false;
@@ -163,7 +202,10 @@ void ReadTextLine(File& file, std::string& line, std::size_t max_length) {
   if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
 }
 
-void CheckReplaceable(std::string_view name) { StopOn(CheckReplaceableName(std::string(name))); }
+void CheckReplaceable(std::string_view name) {
+  const std::string path(name);
+  StopOn(CheckReplaceableName(FolderHandleOf(path), path));
+}
 
 void CreateScratch(File& file, std::string_view name) {
   file = File{};
@@ -171,9 +213,13 @@ void CreateScratch(File& file, std::string_view name) {
   CheckReplaceable(file.name);
   auto lock = LockRegistry();
   std::string temp_name;
-  StopOn(MakeTemporary(file.name, true, file.handle, temp_name));
+  file.folder = FolderHandleOf(file.name);
+  StopOn(MakeTemporary(file.folder, file.name, true, file.handle, temp_name));
   Files().scratch_temporary = temp_name;
-  if (const int replaced = Os().Replace(temp_name, file.name)) Fail(replaced, "create", file);
+  Files().scratch_folder = file.folder;
+  if (const int replaced =
+          Os().Replace(file.folder, NameIn(file.folder, temp_name), NameIn(file.folder, file.name)))
+    Fail(replaced, "create", file);
   Files().scratch_temporary.clear();
   file.writing = true;
   Files().scratch = &file;
@@ -192,7 +238,7 @@ void DeleteScratch(File& file) {
     auto lock = LockRegistry();
     if (Files().scratch == &file) Files().scratch = nullptr;
   }
-  const int code = Os().DeleteIfStill(file.handle, file.name);
+  const int code = Os().DeleteIfStill(file.folder, file.handle, NameIn(file.folder, file.name));
   Os().Close(file.handle);
   file.handle = kNoHandle;
   if (code != 0) Fail(code, "delete", file);
@@ -231,6 +277,17 @@ void CloseFile(File& file) {
 }
 
 void CommitOutputs() {
+  // The outputs are waited for one at a time, the lock let go between them, so that a signal
+  // meanwhile finds the old set standing rather than waiting for all of them and the renames.
+  for (std::size_t i = 0;; ++i) {
+    auto lock = LockRegistry();
+    if (i == Files().sets.size()) break;
+    for (bool done = false; !done;) {
+      StopOn(SyncNextOutput(Files().sets[i], done));
+      lock.unlock();
+      lock = LockRegistry();
+    }
+  }
   auto lock = LockRegistry();
   std::vector<OutputSet>& sets = Files().sets;
   for (OutputSet& set : sets) StopOn(CommitOutputSet(set));
@@ -238,26 +295,39 @@ void CommitOutputs() {
 }
 
 void RecoverOutputs(std::string_view folder) {
+  const std::string path(folder);
   auto lock = LockRegistry();
-  StopOn(RecoverOutputSet(std::string(folder)));
+  StopOn(RecoverOutputSet(path, OpenedOrNone(path)));
 }
 
 void MakeFolder(std::string_view name) {
   const std::string path(name);
-  if (const int code = Os().MakeFolder(path)) FailOn(code, "make folder", path);
+  if (const int code = Os().MakeFolder(kNoHandle, path)) FailOn(code, "make folder", path);
+}
+
+void OpenFolder(std::string_view name, int make_levels) {
+  OpenFolderOnce(std::string(name), make_levels);
 }
 
 void LockFolder(std::string_view name) {
   const std::string path(name);
-  const int code = Os().HoldFolder(path);
-  if (code == kFolderInUse)
-    FailOn(kFolderInUse, "lock folder", path, "another run of ekonomik is using it");
-  if (code != 0) FailOn(code, "lock folder", path);
+  StopOn(HoldOpenFolder(OpenFolderOnce(path, 0), path));
+}
+
+void ProveWritable(std::string_view name) {
+  const std::string path(name);
+  StopOn(ProveWritable(OpenFolderOnce(path, 0), path));
 }
 
 void UseAsStandardInput(std::string_view name) {
   const std::string path(name);
-  if (const int code = Os().UseAsStandardInput(path)) FailOn(code, "open", path);
+  bool is_folder = false;
+  const int code = Os().UseAsStandardInput(path, is_folder);
+  if (is_folder) FailOn(kAccessDenied, "open", path, kNotRegular);
+  // The advice of a missing resource would not speak of this file.
+  if (code == kFileNotFound)
+    ErrorStop(code, FailureOf(code, "open", path).place, MissingFileAdvice());
+  if (code != 0) FailOn(code, "open", path);
 }
 
 std::string HomeDirectory() { return Os().HomeFolder(); }
@@ -267,6 +337,10 @@ FileSystem& CurrentFileSystem() {
   return files ? *files : SystemFileSystem();
 }
 
-void UseFileSystem(FileSystem* files) { current_file_system.store(files); }
+void UseFileSystem(FileSystem* files) {
+  current_file_system.store(files);
+  std::lock_guard lock(opened_mutex);
+  opened.clear();
+}
 
 }  // namespace platform

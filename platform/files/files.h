@@ -17,6 +17,7 @@ namespace platform {
 
 struct File {
   Handle handle = -1;     // the system's, opaque
+  Handle folder = -1;     // the scratch file's folder, when the run has opened it
   std::string name;       // the name error lines show: for an output, its final name
   std::string temp_name;  // an output's name until CommitOutputs puts it in place
   std::string buffer;     // text written and not yet sent, or read and not yet taken
@@ -62,16 +63,28 @@ void WriteBytes(File& file, std::string_view bytes);
 void WriteTextLine(File& file, std::string_view text);
 void CloseFile(File& file);
 
-// Stops with error 5 unless name is missing, a regular file or a symbolic link: what the run may
+// Stops with error 5 unless name is missing, a regular file or a symbolic link, and not another
+// user's in a folder only its owners may replace names in (such as /tmp): what the run may
 // replace.
 void CheckReplaceable(std::string_view name);
 
 // Makes the folder unless it is one already; a failure stops with the code of its cause.
 void MakeFolder(std::string_view name);
 
-// Holds the folder for this run until the process ends; a folder another run holds is error 75.
-// A folder already held by this run is accepted.
+// Opens the folder for the rest of the run, making its last make_levels folders when missing:
+// from here on every file the run makes, replaces, deletes or looks at in it goes through this
+// opening, whatever its path names later. A link of another user in a shared folder, or another
+// user's folder in one, on the way is error 5. A folder opened already is taken as it is.
+void OpenFolder(std::string_view name, int make_levels = 0);
+
+// Opens the folder (as OpenFolder) and holds it for this run until the process ends, by a lock on
+// the file ".ekonomik.lock" in it; a folder another run holds is error 75, a lock file that is a
+// link or no file error 5. A folder already held by this run is accepted.
 void LockFolder(std::string_view name);
+
+// Makes a file in the open folder and removes it, so that a folder the run may not write in stops
+// it at the start.
+void ProveWritable(std::string_view name);
 
 // Makes the file the standard input, as "< name" would; a failure stops with its cause.
 void UseAsStandardInput(std::string_view name);

@@ -268,6 +268,7 @@ TEST(FilesTest, MakeFolderAcceptsAFolderThatIsThere) {
 TEST(FilesDeathTest, AFolderIsHeldByOneRunAtATime) {
   ScratchFolder folder;
   fs::create_directory("d");
+  const mode_t previous = umask(027);
   // One run holds it through two names without refusing itself.
   EXPECT_EXIT(
       {
@@ -277,11 +278,50 @@ TEST(FilesDeathTest, AFolderIsHeldByOneRunAtATime) {
         std::exit(0);
       },
       testing::ExitedWithCode(0), "");
-  const int other_run = open("d", O_RDONLY | O_DIRECTORY);
+  umask(previous);
+  // The lock file is made, mode 0600 less the umask, and stays.
+  EXPECT_EQ(fs::status("d/.ekonomik.lock").permissions(), fs::perms(0600));
+  // A lock on the folder itself, which anyone who may read the folder can take, keeps no run out.
+  const int reader = open("d", O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(reader, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EXIT(
+      {
+        LockFolder("d");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  close(reader);
+  // A lock on the lock file, which takes the right to write in the folder to make, does.
+  const int other_run = open("d/.ekonomik.lock", O_RDWR);
   ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
   EXPECT_EXIT(LockFolder("d"), testing::ExitedWithCode(kFolderInUse),
               "Runtime error 75 at lock folder \"d\" \\(another run of ekonomik is using it\\)\\.");
   close(other_run);
+}
+
+TEST(FilesDeathTest, ALockFileThatIsNoFileIsRefusedAndLeftAsItIs) {
+  ScratchFolder folder;
+  WriteWholeFile("theirs", "someone's");
+  struct Case {
+    const char* what;
+    void (*plant)(const fs::path& lock);
+  } cases[] = {
+      {"a link to a file of someone's",
+       [](const fs::path& lock) { fs::create_symlink("../theirs", lock); }},
+      {"a link to nothing", [](const fs::path& lock) { fs::create_symlink("../none", lock); }},
+      {"a FIFO", [](const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }},
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("d");
+    fs::create_directory("d");
+    c.plant("d/.ekonomik.lock");
+    EXPECT_EXIT(LockFolder("d"), testing::ExitedWithCode(kAccessDenied),
+                "Runtime error 5 at lock folder \"d\" \\(the lock file is not a regular file\\)\\.")
+        << c.what;
+    EXPECT_EQ(ReadWholeFile("theirs"), "someone's") << c.what;
+    EXPECT_FALSE(fs::exists("none")) << c.what;
+  }
 }
 
 }  // namespace

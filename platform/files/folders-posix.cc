@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
-#include "platform/process/error_stop.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
+#include "platform/process/error_stop.h"
 
 namespace platform {
 namespace {
@@ -78,12 +79,26 @@ std::string ExecutableFolder() {
 std::string NativePath(std::string path) {
   // The folder's real path: no "." or ".." parts and no links, whatever -o or HOME said.
   const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   char real[PATH_MAX];
   if (!realpath(folder.c_str(), real)) return AbsolutePath(std::move(path));
   const std::string base(real);
   return base + (base.back() == '/' ? "" : "/") + name;
+}
+
+std::vector<std::string> PathSteps(const std::string& path) {
+  std::vector<std::string> steps = {!path.empty() && path.front() == '/' ? "/" : "."};
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string name = path.substr(start, end - start);
+    if (!name.empty() && name != ".") steps.push_back(name);
+    start = end + 1;
+  }
+  return steps;
 }
 
 }  // namespace platform

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platform/text/codepage.h"
-#include "platform/process/error_stop.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
+#include "platform/process/error_stop.h"
+#include "platform/text/codepage.h"
 #include "platform/text/utf16-win32.h"
 
 namespace platform {
@@ -47,6 +47,41 @@ std::string NativePath(std::string path) {
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
+}
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The length of the root a path starts with: "C:\", "\\server\share\", "\", or none.
+std::size_t RootLength(const std::string& path) {
+  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return 3;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    std::size_t at = 2;
+    for (int names = 0; names < 2 && at < path.size(); ++names) {
+      while (at < path.size() && !IsSeparator(path[at])) ++at;
+      if (at < path.size()) ++at;
+    }
+    return at;
+  }
+  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
+
+}  // namespace
+
+std::vector<std::string> PathSteps(const std::string& path) {
+  const std::size_t root = RootLength(path);
+  std::vector<std::string> steps = {root == 0 ? "." : path.substr(0, root)};
+  std::string name;
+  for (std::size_t i = root; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) {
+      name += path[i];
+      continue;
+    }
+    if (!name.empty() && name != ".") steps.push_back(name);
+    name.clear();
+  }
+  return steps;
 }
 
 }  // namespace platform

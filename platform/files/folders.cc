@@ -58,11 +58,10 @@ const std::string& OutputFolder() {
 std::string OutputPath(std::string_view name) { return OutputFolder() + "/" + std::string(name); }
 
 void MakeOutputFolder() {
-  const std::string& folder = OutputFolder();
   // The documents folder, all of the path before the program's own folder, may be missing on a
-  // fresh account.
-  if (in_documents) MakeFolder(folder.substr(0, folder.rfind('/')));
-  MakeFolder(folder);
+  // fresh account. Made as the path is walked, and opened for the run.
+  const std::string& folder = OutputFolder();  // settles in_documents
+  OpenFolder(folder, in_documents ? 2 : 1);
 }
 
 std::vector<std::string> ResourceFolders() {

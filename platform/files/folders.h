@@ -25,7 +25,8 @@ const std::string& OutputFolder();
 std::string OutputPath(std::string_view name);
 
 // Makes the output folder when it is missing (and the documents folder above it, for the one of
-// the documents folder); a failure stops the run with its cause, naming the folder.
+// the documents folder) and opens it for the run (OpenFolder); a failure stops the run with its
+// cause, naming the folder.
 void MakeOutputFolder();
 
 // The folders a resource file is looked for in, in order: the working directory, the folder of

@@ -99,8 +99,8 @@ TEST_F(FoldersEnvironmentTest, SettingsThatAreNoRegularFileAreIgnored) {
   // A regular file is read no further than its first 64 KB.
   fs::remove_all(Home() + "/.config");
   fs::create_directories(Home() + "/.config");
-  testing_support::WriteWholeFile(settings, std::string(64 * 1024, '#') +
-                                                "\nXDG_DOCUMENTS_DIR=\"/far\"\n");
+  testing_support::WriteWholeFile(settings,
+                                  std::string(64 * 1024, '#') + "\nXDG_DOCUMENTS_DIR=\"/far\"\n");
   EXPECT_EQ(DocumentsFolder(), Home() + "/Documents");
 }
 

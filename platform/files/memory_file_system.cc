@@ -25,7 +25,7 @@ std::string Normal(const std::string& path) {
     }
     part.clear();
   }
-  std::string normal = !path.empty() && path.front() == '/' ? "/" : "";
+  std::string normal = !path.empty() && (path.front() == '/' || path.front() == '\\') ? "/" : "";
   for (std::size_t i = 0; i < parts.size(); ++i) normal += (i == 0 ? "" : "/") + parts[i];
   return normal;
 }
@@ -36,27 +36,39 @@ std::string ParentOf(const std::string& normal) {
   return slash == 0 ? "/" : normal.substr(0, slash);
 }
 
+// A name in a folder; the working folder is "", which a path from it does not begin with "/".
+std::string Join(const std::string& folder, const std::string& name) {
+  return Normal(folder.empty() ? name : folder + "/" + name);
+}
+
 }  // namespace
 
 MemoryFileSystem::MemoryFileSystem() {
-  nodes_[""] = {Type::kFolder, nullptr, ""};
-  nodes_["/"] = {Type::kFolder, nullptr, ""};
+  nodes_[""] = {Type::kFolder, nullptr, "", Owner::kThisUser, {}};
+  nodes_["/"] = {Type::kFolder, nullptr, "", Owner::kRoot, {Owner::kRoot, false, false, false}};
 }
 
-void MemoryFileSystem::AddFolder(const std::string& path) {
-  nodes_[Normal(path)] = {Type::kFolder, nullptr, ""};
+void MemoryFileSystem::AddFolder(const std::string& path) { AddFolder(path, FolderMode()); }
+
+void MemoryFileSystem::AddFolder(const std::string& path, FolderMode mode) {
+  nodes_[Normal(path)] = {Type::kFolder, nullptr, "", mode.owner, mode};
 }
 
-void MemoryFileSystem::AddFile(const std::string& path, std::string bytes) {
-  nodes_[Normal(path)] = {Type::kFile, std::make_shared<std::string>(std::move(bytes)), ""};
+void MemoryFileSystem::AddFile(const std::string& path, std::string bytes, Owner owner) {
+  nodes_[Normal(path)] = {
+      Type::kFile, std::make_shared<std::string>(std::move(bytes)), "", owner, {}};
 }
 
-void MemoryFileSystem::AddLink(const std::string& path, std::string target) {
-  nodes_[Normal(path)] = {Type::kLink, nullptr, std::move(target)};
+void MemoryFileSystem::AddLink(const std::string& path, std::string target, Owner owner) {
+  nodes_[Normal(path)] = {Type::kLink, nullptr, std::move(target), owner, {}};
 }
 
 void MemoryFileSystem::AddDevice(const std::string& path) {
-  nodes_[Normal(path)] = {Type::kDevice, nullptr, ""};
+  nodes_[Normal(path)] = {Type::kDevice, nullptr, "", Owner::kRoot, {}};
+}
+
+void MemoryFileSystem::HoldElsewhere(const std::string& folder) {
+  held_elsewhere_.insert(Normal(folder));
 }
 
 std::map<std::string, std::string> MemoryFileSystem::Listing(const std::string& folder) const {
@@ -89,6 +101,8 @@ void MemoryFileSystem::CrashAtCall(int number) { crash_at_ = number; }
 
 void MemoryFileSystem::Restart() {
   open_.clear();
+  folders_.clear();
+  held_.clear();
   failures_.clear();
   crash_at_ = 0;
   crashed_ = false;
@@ -116,6 +130,19 @@ int MemoryFileSystem::Outcome(int code) {
   return code;
 }
 
+std::string MemoryFileSystem::PathOf(Handle folder, const std::string& name) const {
+  if (folder == kNoHandle || (!name.empty() && name.front() == '/')) return Normal(name);
+  const auto found = folders_.find(folder);
+  // A handle that is no folder's names nothing there is.
+  if (found == folders_.end()) return "/<closed>/" + name;
+  return Join(found->second, name);
+}
+
+std::string MemoryFileSystem::TargetOf(const std::string& link_path, const Node& link) const {
+  if (!link.target.empty() && link.target.front() == '/') return Normal(link.target);
+  return Join(ParentOf(link_path), link.target);
+}
+
 const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) const {
   const auto found = nodes_.find(Normal(path));
   return found == nodes_.end() ? nullptr : &found->second;
@@ -126,19 +153,48 @@ bool MemoryFileSystem::IsFolder(const std::string& path) const {
   return node && node->type == Type::kFolder;
 }
 
+int MemoryFileSystem::WritableFolder(const std::string& path) const {
+  const Node* node = Find(path);
+  if (!node || node->type != Type::kFolder) return kPathNotFound;
+  return node->mode.writable ? 0 : kAccessDenied;
+}
+
 MemoryFileSystem::Open* MemoryFileSystem::OpenFile(Handle file) {
   const auto found = open_.find(file);
   return found == open_.end() ? nullptr : &found->second;
 }
 
-Handle MemoryFileSystem::OpenToRead(const std::string& path, int& code, bool& not_regular) {
+Handle MemoryFileSystem::OpenFolder(Handle folder, const std::string& name, bool follow,
+                                    int& code) {
+  std::string path = PathOf(folder, name);
+  if ((code = Enter("OpenFolder " + path + (follow ? "" : " (no link)")))) return kNoHandle;
+  const Node* node = Find(path);
+  if (node && node->type == Type::kLink) {
+    if (!follow) {
+      code = Outcome(kPathNotFound);
+      return kNoHandle;
+    }
+    path = TargetOf(path, *node);
+    node = Find(path);
+  }
+  if (!node || node->type != Type::kFolder) {
+    code = Outcome(kPathNotFound);
+    return kNoHandle;
+  }
+  folders_[next_handle_] = path;
+  return next_handle_++;
+}
+
+Handle MemoryFileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+                                    bool& not_regular) {
   not_regular = false;
+  std::string path = PathOf(folder, name);
   if ((code = Enter("OpenToRead " + path))) return kNoHandle;
   const Node* node = Find(path);
   // A link is followed, one step, as open follows it.
-  if (node && node->type == Type::kLink) node = Find(ParentOf(Normal(path)) + "/" + node->target);
+  if (node && node->type == Type::kLink) node = Find(TargetOf(path, *node));
   if (!node) {
-    code = Outcome(IsFolder(ParentOf(Normal(path))) ? kFileNotFound : kPathNotFound);
+    code = Outcome(IsFolder(ParentOf(path)) ? kFileNotFound : kPathNotFound);
     return kNoHandle;
   }
   if (node->type != Type::kFile) {
@@ -150,22 +206,22 @@ Handle MemoryFileSystem::OpenToRead(const std::string& path, int& code, bool& no
   return next_handle_++;
 }
 
-Handle MemoryFileSystem::CreateNew(const std::string& path, bool readable, int& code,
+Handle MemoryFileSystem::CreateNew(Handle folder, const std::string& name, bool readable, int& code,
                                    bool& exists) {
   exists = false;
+  const std::string path = PathOf(folder, name);
   if ((code = Enter("CreateNew " + path))) return kNoHandle;
-  const std::string normal = Normal(path);
-  if (!IsFolder(ParentOf(normal))) {
-    code = Outcome(kPathNotFound);
+  if ((code = WritableFolder(ParentOf(path)))) {
+    code = Outcome(code);
     return kNoHandle;
   }
-  if (Find(normal)) {
+  if (Find(path)) {
     exists = true;
     code = Outcome(kAccessDenied);
     return kNoHandle;
   }
-  Node& node = nodes_[normal];
-  node = {Type::kFile, std::make_shared<std::string>(), ""};
+  Node& node = nodes_[path];
+  node = {Type::kFile, std::make_shared<std::string>(), "", Owner::kThisUser, {}};
   open_[next_handle_] = {node.bytes, path, 0, readable, true};
   return next_handle_++;
 }
@@ -205,6 +261,12 @@ int MemoryFileSystem::Rewind(Handle file) {
   return 0;
 }
 
+int MemoryFileSystem::StartWriteBack(Handle file) {
+  Open* open = OpenFile(file);
+  if (const int code = Enter("StartWriteBack " + (open ? open->name : "?"))) return code;
+  return open ? 0 : Outcome(kAccessDenied);
+}
+
 int MemoryFileSystem::Sync(Handle file) {
   Open* open = OpenFile(file);
   if (const int code = Enter("Sync " + (open ? open->name : "?"))) return code;
@@ -213,30 +275,67 @@ int MemoryFileSystem::Sync(Handle file) {
 
 int MemoryFileSystem::Close(Handle file) {
   Open* open = OpenFile(file);
-  if (const int code = Enter("Close " + (open ? open->name : "?"))) return code;
-  if (!open) return Outcome(kAccessDenied);
-  open_.erase(file);
+  const auto folder = folders_.find(file);
+  const std::string name = open ? open->name : folder != folders_.end() ? folder->second : "?";
+  // A failed close lets go of the file all the same, as the system's does; a kill does not.
+  if (const int code = Enter("Close " + name)) {
+    if (code != kRefused) {
+      open_.erase(file);
+      folders_.erase(file);
+    }
+    return code;
+  }
+  if (open) {
+    open_.erase(file);
+    return 0;
+  }
+  if (folder == folders_.end()) return Outcome(kAccessDenied);
+  folders_.erase(folder);
   return 0;
 }
 
-FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path, int& code) {
-  if ((code = Enter("KindOf " + path))) return Kind::kOther;
+FileSystem::Entry MemoryFileSystem::Look(Handle folder, const std::string& name, int& code) {
+  const std::string path = PathOf(folder, name);
+  Entry entry;
+  if ((code = Enter("Look " + path))) {
+    entry.kind = Kind::kOther;
+    return entry;
+  }
   const Node* node = Find(path);
   if (!node) {
-    if (IsFolder(ParentOf(Normal(path)))) return Kind::kMissing;
-    code = Outcome(kPathNotFound);
-    return Kind::kOther;
+    if (!IsFolder(ParentOf(path))) {
+      code = Outcome(kPathNotFound);
+      entry.kind = Kind::kOther;
+    }
+    return entry;
   }
-  if (node->type == Type::kFile) return Kind::kRegular;
-  return node->type == Type::kLink ? Kind::kLink : Kind::kOther;
+  entry.owner = node->owner;
+  switch (node->type) {
+    case Type::kFile:
+      entry.kind = Kind::kRegular;
+      break;
+    case Type::kLink:
+      entry.kind = Kind::kLink;
+      break;
+    case Type::kFolder:
+      entry.kind = Kind::kFolder;
+      entry.world_writable = node->mode.world_writable;
+      entry.sticky = node->mode.sticky;
+      break;
+    case Type::kDevice:
+      entry.kind = Kind::kOther;
+      break;
+  }
+  return entry;
 }
 
-int MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
-  if (const int code = Enter("Replace " + from + " " + to)) return code;
-  const std::string source = Normal(from);
-  const std::string target = Normal(to);
+int MemoryFileSystem::Replace(Handle folder, const std::string& from, const std::string& to) {
+  const std::string source = PathOf(folder, from);
+  const std::string target = PathOf(folder, to);
+  if (const int code = Enter("Replace " + source + " " + target)) return code;
   const auto found = nodes_.find(source);
   if (found == nodes_.end() || !IsFolder(ParentOf(target))) return Outcome(kPathNotFound);
+  if (const int code = WritableFolder(ParentOf(target))) return Outcome(code);
   if (IsFolder(target)) return Outcome(kAccessDenied);
   if (source == target) return 0;
   Node moved = found->second;
@@ -245,45 +344,73 @@ int MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   return 0;
 }
 
-int MemoryFileSystem::Delete(const std::string& path) {
+int MemoryFileSystem::Delete(Handle folder, const std::string& name) {
+  const std::string path = PathOf(folder, name);
   if (const int code = Enter("Delete " + path)) return code;
-  const auto found = nodes_.find(Normal(path));
+  const auto found = nodes_.find(path);
   if (found == nodes_.end()) return Outcome(kFileNotFound);
+  if (const int code = WritableFolder(ParentOf(path))) return Outcome(code);
   if (found->second.type == Type::kFolder) return Outcome(kAccessDenied);
   nodes_.erase(found);
   return 0;
 }
 
-int MemoryFileSystem::DeleteIfStill(Handle file, const std::string& path) {
+int MemoryFileSystem::DeleteIfStill(Handle folder, Handle file, const std::string& name) {
+  const std::string path = PathOf(folder, name);
   if (const int code = Enter("DeleteIfStill " + path)) return code;
   const Open* open = OpenFile(file);
-  const auto found = nodes_.find(Normal(path));
+  const auto found = nodes_.find(path);
   if (open && found != nodes_.end() && found->second.bytes == open->bytes) nodes_.erase(found);
   return 0;
 }
 
-int MemoryFileSystem::SyncFolder(const std::string& folder) {
-  if (const int code = Enter("SyncFolder " + folder)) return code;
-  return IsFolder(folder) ? 0 : Outcome(kPathNotFound);
+int MemoryFileSystem::SyncFolder(Handle folder) {
+  const auto found = folders_.find(folder);
+  if (const int code = Enter("SyncFolder " + (found == folders_.end() ? "?" : found->second)))
+    return code;
+  return found != folders_.end() && IsFolder(found->second) ? 0 : Outcome(kPathNotFound);
 }
 
-int MemoryFileSystem::MakeFolder(const std::string& path) {
+int MemoryFileSystem::MakeFolder(Handle folder, const std::string& name) {
+  const std::string path = PathOf(folder, name);
   if (const int code = Enter("MakeFolder " + path)) return code;
-  const std::string normal = Normal(path);
-  if (IsFolder(normal)) return 0;
-  if (Find(normal) || !IsFolder(ParentOf(normal))) return Outcome(kPathNotFound);
-  nodes_[normal] = {Type::kFolder, nullptr, ""};
+  if (IsFolder(path)) return 0;
+  if (Find(path) || !IsFolder(ParentOf(path))) return Outcome(kPathNotFound);
+  if (const int code = WritableFolder(ParentOf(path))) return Outcome(code);
+  nodes_[path] = {Type::kFolder, nullptr, "", Owner::kThisUser, {}};
   return 0;
 }
 
-int MemoryFileSystem::HoldFolder(const std::string& path) {
+int MemoryFileSystem::HoldFolder(Handle folder, bool& not_regular) {
+  not_regular = false;
+  const auto found = folders_.find(folder);
+  const std::string path = found == folders_.end() ? "?" : found->second;
   if (const int code = Enter("HoldFolder " + path)) return code;
-  return IsFolder(path) ? 0 : Outcome(kPathNotFound);
+  if (found == folders_.end()) return Outcome(kAccessDenied);
+  if (held_.count(path)) return 0;
+  const std::string lock = Join(path, std::string(kLockName));
+  if (const Node* node = Find(lock)) {
+    if (node->type != Type::kFile) {
+      not_regular = true;
+      return Outcome(kAccessDenied);
+    }
+  } else {
+    if (const int code = WritableFolder(path)) return Outcome(code);
+    nodes_[lock] = {Type::kFile, std::make_shared<std::string>(), "", Owner::kThisUser, {}};
+  }
+  if (held_elsewhere_.count(path)) return Outcome(kFolderInUse);
+  held_.insert(path);
+  return 0;
 }
 
-int MemoryFileSystem::UseAsStandardInput(const std::string& path) {
+int MemoryFileSystem::UseAsStandardInput(const std::string& path, bool& is_folder) {
+  is_folder = false;
   if (const int code = Enter("UseAsStandardInput " + path)) return code;
   const Node* node = Find(path);
+  if (node && node->type == Type::kFolder) {
+    is_folder = true;
+    return Outcome(kAccessDenied);
+  }
   return node && node->type == Type::kFile ? 0 : Outcome(kFileNotFound);
 }
 

@@ -1,11 +1,12 @@
 // A file system in memory, in place of the system's for the tests (UseFileSystem): folders, files,
-// links and devices, every call recorded in a readable log, and a fault plan that fails one call
-// with a given code or ends the process at one call as a kill would, so that what the file layer
-// does after any failure and at the next start can be run on every platform.
+// links and devices with their owners, every call recorded in a readable log, and a fault plan
+// that fails one call with a given code or ends the process at one call as a kill would, so that
+// what the file layer does after any failure and at the next start can be run on every platform.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,26 @@ class MemoryFileSystem final : public FileSystem {
   // What a call gets once the process has been killed: nothing is done any more.
   static constexpr int kRefused = -1;
 
+  // How a folder is set up: whose it is and who may write in it.
+  struct FolderMode {
+    Owner owner = Owner::kThisUser;
+    bool world_writable = false;
+    bool sticky = false;
+    bool writable = true;  // by the user running the program
+  };
+
   MemoryFileSystem();
 
   // Setting up, neither counted nor recorded. Paths use "/"; a relative path is under the working
   // folder, which is always there, as is "/".
   void AddFolder(const std::string& path);
-  void AddFile(const std::string& path, std::string bytes);
-  void AddLink(const std::string& path, std::string target);
+  void AddFolder(const std::string& path, FolderMode mode);
+  void AddFile(const std::string& path, std::string bytes, Owner owner = Owner::kThisUser);
+  // A link's target is taken from the folder the link is in, or from "/" when absolute.
+  void AddLink(const std::string& path, std::string target, Owner owner = Owner::kThisUser);
   void AddDevice(const std::string& path);  // a FIFO or a device: neither a file nor a folder
+  // Another process holds the folder (HoldFolder gets kFolderInUse).
+  void HoldElsewhere(const std::string& folder);
 
   // The names directly in a folder with what each holds: a file's bytes, "-> target" for a link,
   // "<folder>" or "<device>".
@@ -38,31 +51,37 @@ class MemoryFileSystem final : public FileSystem {
   // is refused with kRefused and the state stays as the kill left it.
   void FailCall(int number, int code);
   void CrashAtCall(int number);
-  // The next start after a kill: the dead process's files are closed, the plan and the count of
-  // calls begin afresh.
+  // The next start after a kill: the dead process's files and folders are closed and its locks
+  // let go, the plan and the count of calls begin afresh.
   void Restart();
   int calls() const { return calls_; }
   bool crashed() const { return crashed_; }
+  // Files and folders open now.
+  std::size_t open_count() const { return open_.size() + folders_.size(); }
   // One line a call: the call's number, its name and arguments, and " -> CODE" when it failed.
+  // A name in an open folder is shown as a path, from that folder's.
   const std::vector<std::string>& log() const { return log_; }
   std::string LogText() const;
 
-  Handle OpenToRead(const std::string& path, int& code, bool& not_regular) override;
-  Handle CreateNew(const std::string& path, bool readable, int& code, bool& exists) override;
+  Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) override;
+  Handle OpenToRead(Handle folder, const std::string& name, int& code, bool& not_regular) override;
+  Handle CreateNew(Handle folder, const std::string& name, bool readable, int& code,
+                   bool& exists) override;
   int Write(Handle file, std::string_view bytes) override;
   long Read(Handle file, char* into, std::size_t size, int& code) override;
   int Rewind(Handle file) override;
+  int StartWriteBack(Handle file) override;
   int Sync(Handle file) override;
   int Close(Handle file) override;
-  Kind KindOf(const std::string& path, int& code) override;
-  int Replace(const std::string& from, const std::string& to) override;
-  int Delete(const std::string& path) override;
-  int DeleteIfStill(Handle file, const std::string& path) override;
-  int SyncFolder(const std::string& folder) override;
-  int MakeFolder(const std::string& path) override;
-  int HoldFolder(const std::string& path) override;
+  Entry Look(Handle folder, const std::string& name, int& code) override;
+  int Replace(Handle folder, const std::string& from, const std::string& to) override;
+  int Delete(Handle folder, const std::string& name) override;
+  int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
+  int SyncFolder(Handle folder) override;
+  int MakeFolder(Handle folder, const std::string& name) override;
+  int HoldFolder(Handle folder, bool& not_regular) override;
   int ProcessId() override { return kProcessId; }
-  int UseAsStandardInput(const std::string& path) override;
+  int UseAsStandardInput(const std::string& path, bool& is_folder) override;
   std::string HomeFolder() override { return "/home/user"; }
 
  private:
@@ -71,6 +90,8 @@ class MemoryFileSystem final : public FileSystem {
     Type type = Type::kFile;
     std::shared_ptr<std::string> bytes;  // a file's, shared with the handles open on it
     std::string target;                  // a link's
+    Owner owner = Owner::kThisUser;
+    FolderMode mode;  // a folder's
   };
   struct Open {
     std::shared_ptr<std::string> bytes;
@@ -84,12 +105,21 @@ class MemoryFileSystem final : public FileSystem {
   int Enter(std::string what);
   // Records a failure on the call's line and returns its code.
   int Outcome(int code);
+  // The path of a name in an open folder (or as it stands), in the one spelling of the map.
+  std::string PathOf(Handle folder, const std::string& name) const;
+  // The path a link leads to (one step).
+  std::string TargetOf(const std::string& link_path, const Node& link) const;
   const Node* Find(const std::string& path) const;
   bool IsFolder(const std::string& path) const;
+  // 0 when the user may make and remove names in the folder, else the code of its refusal.
+  int WritableFolder(const std::string& path) const;
   Open* OpenFile(Handle file);
 
   std::map<std::string, Node> nodes_;  // by normalized path
   std::map<Handle, Open> open_;
+  std::map<Handle, std::string> folders_;  // open folders, by normalized path
+  std::set<std::string> held_;             // folders this process holds
+  std::set<std::string> held_elsewhere_;
   Handle next_handle_ = 100;
   std::map<int, int> failures_;  // call number -> code
   int crash_at_ = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/files/commit_record.h"
 #include "platform/files/file_system.h"
+#include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
 #include "platform/text/codepage.h"
 
@@ -17,6 +18,14 @@ constexpr std::string_view kRecordInTheWay = "an earlier run's commit is not fin
 constexpr std::string_view kNotARecord = "not a commit record of ekonomik; nothing was changed";
 constexpr std::string_view kFinishing = "finishing an earlier run's commit";
 constexpr std::string_view kUndoing = "undoing an earlier run's commit";
+constexpr std::string_view kOthersLink = "a link of another user in a shared folder";
+constexpr std::string_view kOthersFolder = "a folder of another user in a shared folder";
+constexpr std::string_view kOthersFile = "another user's, in a shared folder";
+constexpr std::string_view kLockNotAFile = "the lock file is not a regular file";
+constexpr std::string_view kInUse = "another run of ekonomik is using it";
+// Made and removed at the start in each folder the run holds. One name, not one a run: a run
+// killed between the two leaves it, and the next run, holding the folder, takes it again.
+constexpr std::string_view kProbeName = ".ekonomik.probe";
 // A record is a line an output; anything longer is not one.
 constexpr std::size_t kLongestRecord = 65536;
 
@@ -24,6 +33,13 @@ FileSystem& Os() { return CurrentFileSystem(); }
 
 std::string In(const std::string& folder, std::string_view name) {
   return folder + "/" + std::string(name);
+}
+
+// A step of a walk: the path so far and one more name.
+std::string Joined(const std::string& path, const std::string& name) {
+  if (path == ".") return name;
+  const char last = path.back();
+  return path + (last == '/' || last == '\\' ? "" : "/") + name;
 }
 
 // Callers hold the file layer's lock, which keeps the count one at a time.
@@ -39,15 +55,98 @@ Output* Find(OutputSet& set, const std::string& temp_name) {
   return nullptr;
 }
 
-bool Present(const std::string& path, int& code) {
-  return Os().KindOf(path, code) != FileSystem::Kind::kMissing && code == 0;
+// The file calls on paths in the folder dir.
+int Rename(Handle dir, const std::string& from, const std::string& to) {
+  return Os().Replace(dir, NameIn(dir, from), NameIn(dir, to));
+}
+int Remove(Handle dir, const std::string& path) { return Os().Delete(dir, NameIn(dir, path)); }
+int SyncFolder(Handle dir, const std::string& folder) {
+  if (dir != kNoHandle) return Os().SyncFolder(dir);
+  int code = 0;
+  const Handle opened = Os().OpenFolder(kNoHandle, folder, true, code);
+  if (opened == kNoHandle) return code;
+  code = Os().SyncFolder(opened);
+  Os().Close(opened);
+  return code;
+}
+
+bool Present(Handle dir, const std::string& path, int& code) {
+  return Os().Look(dir, NameIn(dir, path), code).kind != FileSystem::Kind::kMissing && code == 0;
+}
+
+bool Replaceable(FileSystem::Kind kind) {
+  return kind == FileSystem::Kind::kMissing || kind == FileSystem::Kind::kRegular ||
+         kind == FileSystem::Kind::kLink;
+}
+
+// In a sticky folder (such as /tmp) a name of another user's, root's too, is theirs unless the
+// folder is the user's: the system refuses to replace it, which is better found before the run
+// than at its end.
+bool OthersInStickyFolder(Handle dir, const std::string& name, const FileSystem::Entry& entry,
+                          int& code) {
+  if (entry.owner == FileSystem::Owner::kThisUser || entry.kind == FileSystem::Kind::kMissing)
+    return false;
+  const FileSystem::Entry folder = Os().Look(dir, dir == kNoHandle ? FolderOf(name) : ".", code);
+  return code == 0 && folder.sticky && folder.owner != FileSystem::Owner::kThisUser;
+}
+
+Result CheckEntry(Handle dir, const std::string& name, FileSystem::Entry& entry) {
+  int code = 0;
+  entry = Os().Look(dir, NameIn(dir, name), code);
+  if (code != 0) return FailureOf(code, "create", name);
+  if (!Replaceable(entry.kind)) return FailureOf(kAccessDenied, "create", name, kNotRegular);
+  if (OthersInStickyFolder(dir, name, entry, code))
+    return FailureOf(kAccessDenied, "create", name, kOthersFile);
+  if (code != 0) return FailureOf(code, "create", name);
+  return {};
+}
+
+// Whether a step of a walk may be taken: neither a link nor a folder that another user could
+// have put there in place of the user's own.
+Result CheckStep(const std::string& path, const FileSystem::Entry& entry,
+                 const FileSystem::Entry& in) {
+  if (!in.world_writable || entry.owner != FileSystem::Owner::kOtherUser) return {};
+  return FailureOf(kAccessDenied, "open folder", path,
+                   entry.kind == FileSystem::Kind::kLink ? kOthersLink : kOthersFolder);
+}
+
+// The walk's one step from the open folder at to the folder name in it (made when make): the
+// folder opened in place of at, which is closed.
+Result Step(Handle& at, FileSystem::Entry& here, const std::string& name, const std::string& path,
+            bool make, std::string_view what, const std::string& place) {
+  int code = 0;
+  FileSystem::Entry entry = Os().Look(at, name, code);
+  if (code == 0 && entry.kind == FileSystem::Kind::kMissing && make) {
+    if ((code = Os().MakeFolder(at, name))) return FailureOf(code, "make folder", path);
+    entry = Os().Look(at, name, code);  // made, or made by someone else meanwhile
+  }
+  if (code != 0) return FailureOf(code, what, place);
+  if (entry.kind == FileSystem::Kind::kLink)
+    if (Result refused = CheckStep(path, entry, here); Failed(refused)) return refused;
+  // A name that was no link is opened as none, so that one put there meanwhile is not followed.
+  const bool link = entry.kind == FileSystem::Kind::kLink;
+  const Handle next = Os().OpenFolder(at, name, link, code);
+  if (next == kNoHandle) return FailureOf(code, what, place);
+  code = Os().Close(at);
+  at = next;
+  if (code != 0) return FailureOf(code, what, place);
+  if (!link) {
+    const FileSystem::Entry in = here;
+    here = entry;
+    return CheckStep(path, entry, in);
+  }
+  // Through a link: the folder it leads to, in the folder that really holds it.
+  FileSystem::Entry parent = Os().Look(at, "..", code);
+  if (code == 0) here = Os().Look(at, ".", code);
+  if (code != 0) return FailureOf(code, what, place);
+  return CheckStep(path, here, parent);
 }
 
 Result StartRecord(OutputSet& set, const std::string& name) {
   const std::string record = In(set.folder, kRecordName);
   int code = 0;
   bool exists = false;
-  set.record = Os().CreateNew(record, false, code, exists);
+  set.record = Os().CreateNew(set.dir, NameIn(set.dir, record), false, code, exists);
   if (set.record == kNoHandle)
     return FailureOf(code, "create", name, exists ? kRecordInTheWay : "");
   if ((code = Os().Write(set.record, RecordHeader()))) return FailureOf(code, "write", record);
@@ -61,7 +160,7 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
   for (;;) {
     temp_name = NextTemporaryName(name);
     int code = 0;
-    const bool taken = Present(temp_name, code);
+    const bool taken = Present(set.dir, temp_name, code);
     if (code != 0) return FailureOf(code, "create", name);
     if (taken) continue;
     const std::string backup_name = In(set.folder, BackupNameOf(BaseOf(temp_name)));
@@ -69,7 +168,7 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
     if ((code = Os().Write(set.record, RecordLine(entry))))
       return FailureOf(code, "write", In(set.folder, kRecordName));
     bool exists = false;
-    handle = Os().CreateNew(temp_name, false, code, exists);
+    handle = Os().CreateNew(set.dir, NameIn(set.dir, temp_name), false, code, exists);
     if (handle != kNoHandle) {
       set.outputs.push_back({name, temp_name, backup_name});
       return {};
@@ -81,13 +180,40 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
 // Looks at every final name before anything is changed: what is there and may it be replaced.
 Result CheckFinalNames(OutputSet& set) {
   for (Output& output : set.outputs) {
-    if (!output.closed) return FailureOf(kAccessDenied, "commit", output.name, "not complete");
-    int code = 0;
-    const FileSystem::Kind kind = Os().KindOf(output.name, code);
-    if (code != 0) return FailureOf(code, "create", output.name);
-    if (kind == FileSystem::Kind::kOther)
-      return FailureOf(kAccessDenied, "create", output.name, kNotRegular);
-    output.had_old = kind != FileSystem::Kind::kMissing;
+    if (!output.complete) return FailureOf(kAccessDenied, "commit", output.name, "not complete");
+    FileSystem::Entry entry;
+    if (Result checked = CheckEntry(set.dir, output.name, entry); Failed(checked)) return checked;
+    output.had_old = entry.kind != FileSystem::Kind::kMissing;
+  }
+  return {};
+}
+
+void CloseOutputs(OutputSet& set) {
+  for (Output& output : set.outputs) {
+    if (output.handle != kNoHandle) Os().Close(output.handle);
+    output.handle = kNoHandle;
+  }
+}
+
+// Waits for the write-back EndOutput started of one: on the disk and closed.
+Result SyncOutput(OutputSet& set, Output& output) {
+  if (const int code = Os().Sync(output.handle)) {
+    CloseOutputs(set);
+    return FailureOf(code, "write", output.name);
+  }
+  const Handle handle = output.handle;
+  output.handle = kNoHandle;
+  if (const int code = Os().Close(handle)) {
+    CloseOutputs(set);
+    return FailureOf(code, "close", output.name);
+  }
+  return {};
+}
+
+Result SyncOutputs(OutputSet& set) {
+  for (Output& output : set.outputs) {
+    if (output.handle == kNoHandle) continue;
+    if (Result synced = SyncOutput(set, output); Failed(synced)) return synced;
   }
   return {};
 }
@@ -103,7 +229,7 @@ Result SealRecord(OutputSet& set) {
   set.record = kNoHandle;
   if (int code = Os().Close(handle)) return FailureOf(code, "close", record);
   // The record's name and the temporaries' must be on the disk before any rename.
-  if (int code = Os().SyncFolder(set.folder)) return FailureOf(code, "sync folder", set.folder);
+  if (int code = SyncFolder(set.dir, set.folder)) return FailureOf(code, "sync folder", set.folder);
   return {};
 }
 
@@ -112,11 +238,11 @@ Result SealRecord(OutputSet& set) {
 bool UndoRenames(OutputSet& set) {
   for (auto output = set.outputs.rbegin(); output != set.outputs.rend(); ++output) {
     if (output->placed) {
-      if (Os().Replace(output->name, output->temp_name) != 0) return false;
+      if (Rename(set.dir, output->name, output->temp_name) != 0) return false;
       output->placed = false;
     }
     if (output->aside) {
-      if (Os().Replace(output->backup_name, output->name) != 0) return false;
+      if (Rename(set.dir, output->backup_name, output->name) != 0) return false;
       output->aside = false;
     }
   }
@@ -126,11 +252,11 @@ bool UndoRenames(OutputSet& set) {
 Result PutInPlace(OutputSet& set) {
   for (Output& output : set.outputs) {
     if (output.had_old) {
-      if (int code = Os().Replace(output.name, output.backup_name))
+      if (int code = Rename(set.dir, output.name, output.backup_name))
         return FailureOf(code, "replace", output.name);
       output.aside = true;
     }
-    if (int code = Os().Replace(output.temp_name, output.name))
+    if (int code = Rename(set.dir, output.temp_name, output.name))
       return FailureOf(code, "replace", output.name);
     output.placed = true;
   }
@@ -141,26 +267,26 @@ Result PutInPlace(OutputSet& set) {
 Result RemoveBackupsAndRecord(OutputSet& set) {
   for (const Output& output : set.outputs) {
     if (!output.had_old) continue;
-    if (int code = Os().Delete(output.backup_name); code != 0 && code != kFileNotFound)
+    if (int code = Remove(set.dir, output.backup_name); code != 0 && code != kFileNotFound)
       return FailureOf(code, "delete", output.backup_name, kNewSetInPlace);
   }
   const std::string record = In(set.folder, kRecordName);
-  if (int code = Os().Delete(record)) return FailureOf(code, "delete", record, kNewSetInPlace);
-  if (int code = Os().SyncFolder(set.folder))
+  if (int code = Remove(set.dir, record)) return FailureOf(code, "delete", record, kNewSetInPlace);
+  if (int code = SyncFolder(set.dir, set.folder))
     return FailureOf(code, "sync folder", set.folder, kNewSetInPlace);
   return {};
 }
 
 void RemoveTemporaries(const OutputSet& set) {
   for (const Output& output : set.outputs)
-    if (!output.placed) Os().Delete(output.temp_name);
+    if (!output.placed) Remove(set.dir, output.temp_name);
 }
 
 // The record at path, a regular file: it is never followed through a link.
-Result ReadRecord(const std::string& path, CommitRecord& record) {
+Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
   int code = 0;
   bool not_regular = false;
-  const Handle file = Os().OpenToRead(path, code, not_regular);
+  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), code, not_regular);
   if (file == kNoHandle) return FailureOf(code, "recover", path, not_regular ? kNotARecord : "");
   std::string text;
   char chunk[4096];
@@ -176,53 +302,54 @@ Result ReadRecord(const std::string& path, CommitRecord& record) {
 
 // Every new file not yet in place put there over whatever is at its name, then the old ones
 // removed. Each step looks before it acts, so that it can be run again from any point.
-Result FinishRecorded(const std::string& folder, const CommitRecord& record) {
+Result FinishRecorded(Handle dir, const std::string& folder, const CommitRecord& record) {
   for (const RecordEntry& entry : record.entries) {
     const std::string name = In(folder, entry.name), temp = In(folder, entry.temp_name);
     int code = 0;
-    if (Present(temp, code)) code = Os().Replace(temp, name);
+    if (Present(dir, temp, code)) code = Rename(dir, temp, name);
     if (code != 0) return FailureOf(code, "replace", name, kFinishing);
   }
   for (const RecordEntry& entry : record.entries) {
     const std::string backup = In(folder, entry.backup_name);
-    if (int code = Os().Delete(backup); code != 0 && code != kFileNotFound)
+    if (int code = Remove(dir, backup); code != 0 && code != kFileNotFound)
       return FailureOf(code, "delete", backup, kFinishing);
   }
   return {};
 }
 
 // Every old file put back from where it was moved aside, and every temporary removed.
-Result UndoRecorded(const std::string& folder, const CommitRecord& record) {
+Result UndoRecorded(Handle dir, const std::string& folder, const CommitRecord& record) {
   for (const RecordEntry& entry : record.entries) {
     const std::string name = In(folder, entry.name), temp = In(folder, entry.temp_name),
                       backup = In(folder, entry.backup_name);
     int code = 0;
-    const bool old_aside = Present(backup, code);
-    if (code != 0 || (old_aside && (code = Os().Replace(backup, name))))
+    const bool old_aside = Present(dir, backup, code);
+    if (code != 0 || (old_aside && (code = Rename(dir, backup, name))))
       return FailureOf(code, "replace", name, kUndoing);
-    if (code = Os().Delete(temp); code != 0 && code != kFileNotFound)
+    if (code = Remove(dir, temp); code != 0 && code != kFileNotFound)
       return FailureOf(code, "delete", temp, kUndoing);
   }
   return {};
 }
 
-Result Recover(const std::string& folder, std::string_view record_name) {
+Result Recover(Handle dir, const std::string& folder, std::string_view record_name) {
   const std::string path = In(folder, record_name);
   int code = 0;
-  const FileSystem::Kind kind = Os().KindOf(path, code);
+  const FileSystem::Kind kind = Os().Look(dir, NameIn(dir, path), code).kind;
   if (code != 0) return FailureOf(code, "recover", path);
   if (kind == FileSystem::Kind::kMissing) return {};
   // A link or anything else at the record's name is not followed.
   if (kind != FileSystem::Kind::kRegular)
     return FailureOf(kAccessDenied, "recover", path, kNotARecord);
   CommitRecord record;
-  if (const Result read = ReadRecord(path, record); Failed(read)) return read;
+  if (const Result read = ReadRecord(dir, path, record); Failed(read)) return read;
   const bool finish = record.whole && record_name == kRecordName;
-  const Result done = finish ? FinishRecorded(folder, record) : UndoRecorded(folder, record);
+  const Result done =
+      finish ? FinishRecorded(dir, folder, record) : UndoRecorded(dir, folder, record);
   if (Failed(done)) return done;
-  if ((code = Os().Delete(path)))
+  if ((code = Remove(dir, path)))
     return FailureOf(code, "delete", path, finish ? kFinishing : kUndoing);
-  if ((code = Os().SyncFolder(folder))) return FailureOf(code, "sync folder", folder);
+  if ((code = SyncFolder(dir, folder))) return FailureOf(code, "sync folder", folder);
   return {};
 }
 
@@ -247,22 +374,83 @@ std::string BaseOf(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-Result CheckReplaceableName(const std::string& name) {
+std::string NameIn(Handle folder, const std::string& path) {
+  return folder == kNoHandle ? path : BaseOf(path);
+}
+
+Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder) {
+  folder = kNoHandle;
+  const std::vector<std::string> steps = PathSteps(path);
+  const std::size_t levels = std::min(static_cast<std::size_t>(make_levels), steps.size() - 1);
+  const std::size_t first_made = steps.size() - levels;
+  // A failure on the way to the first folder to be made is that folder's: it could not be made.
+  std::string to_make = steps.front();
+  for (std::size_t i = 1; i <= first_made && i < steps.size(); ++i)
+    to_make = Joined(to_make, steps[i]);
+  const std::string_view what = levels > 0 ? "make folder" : "open folder";
   int code = 0;
-  const FileSystem::Kind kind = Os().KindOf(name, code);
-  if (code != 0) return FailureOf(code, "create", name);
-  if (kind == FileSystem::Kind::kOther)
-    return FailureOf(kAccessDenied, "create", name, kNotRegular);
+  Handle at = Os().OpenFolder(kNoHandle, steps.front(), true, code);
+  if (at == kNoHandle) return FailureOf(code, what, levels > 0 ? to_make : steps.front());
+  FileSystem::Entry here = Os().Look(at, ".", code);
+  Result result;
+  if (code != 0) {
+    result = FailureOf(code, what, steps.front());
+  } else if (steps.front() == ".") {
+    // The working directory: the folder it is in may be a shared one.
+    const FileSystem::Entry parent = Os().Look(at, "..", code);
+    result = code != 0 ? FailureOf(code, what, ".") : CheckStep(".", here, parent);
+  }
+  std::string walked = steps.front();
+  for (std::size_t i = 1; i < steps.size() && !Failed(result); ++i) {
+    walked = Joined(walked, steps[i]);
+    result = Step(at, here, steps[i], walked, i >= first_made, what,
+                  levels > 0 && i < first_made ? to_make : walked);
+  }
+  if (Failed(result)) {
+    Os().Close(at);
+    return result;
+  }
+  folder = at;
   return {};
 }
 
-Result MakeTemporary(const std::string& name, bool readable, Handle& handle,
+Result HoldOpenFolder(Handle folder, const std::string& path) {
+  bool not_regular = false;
+  const int code = Os().HoldFolder(folder, not_regular);
+  if (code == kFolderInUse) return FailureOf(code, "lock folder", path, kInUse);
+  if (code != 0) return FailureOf(code, "lock folder", path, not_regular ? kLockNotAFile : "");
+  return {};
+}
+
+Result ProveWritable(Handle folder, const std::string& path) {
+  const std::string probe = NameIn(folder, In(path, kProbeName));
+  for (bool again = false;; again = true) {
+    int code = 0;
+    bool exists = false;
+    const Handle file = Os().CreateNew(folder, probe, false, code, exists);
+    if (file != kNoHandle) {
+      code = Os().Close(file);
+      if (const int deleted = Os().Delete(folder, probe)) code = deleted;
+      return code != 0 ? FailureOf(code, "write in folder", path) : Result{};
+    }
+    if (!exists || again) return FailureOf(code, "write in folder", path);
+    // Left by a run killed between the two calls: this run holds the folder, the name is its.
+    if ((code = Os().Delete(folder, probe))) return FailureOf(code, "write in folder", path);
+  }
+}
+
+Result CheckReplaceableName(Handle folder, const std::string& name) {
+  FileSystem::Entry entry;
+  return CheckEntry(folder, name, entry);
+}
+
+Result MakeTemporary(Handle folder, const std::string& name, bool readable, Handle& handle,
                      std::string& temp_name) {
   for (;;) {
     temp_name = NextTemporaryName(name);
     int code = 0;
     bool exists = false;
-    handle = Os().CreateNew(temp_name, readable, code, exists);
+    handle = Os().CreateNew(folder, NameIn(folder, temp_name), readable, code, exists);
     if (handle != kNoHandle) return {};
     if (!exists) return FailureOf(code, "create", name);
   }
@@ -278,19 +466,27 @@ Result BeginOutput(OutputSet& set, const std::string& name, Handle& handle,
 
 Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle) {
   Output* output = Find(set, temp_name);
-  // An output must be on the disk before it replaces the last good one.
-  if (const int code = Os().Sync(handle)) {
-    Os().Close(handle);
-    return FailureOf(code, "write", output->name);
+  output->handle = handle;
+  if (const int code = Os().StartWriteBack(handle)) return FailureOf(code, "write", output->name);
+  output->complete = true;
+  return {};
+}
+
+Result SyncNextOutput(OutputSet& set, bool& done) {
+  for (Output& output : set.outputs) {
+    if (output.handle == kNoHandle) continue;
+    done = false;
+    return SyncOutput(set, output);
   }
-  if (const int code = Os().Close(handle)) return FailureOf(code, "close", output->name);
-  output->closed = true;
+  done = true;
   return {};
 }
 
 Result CommitOutputSet(OutputSet& set) {
   if (set.outputs.empty()) return {};
   if (const Result checked = CheckFinalNames(set); Failed(checked)) return checked;
+  // Each output on the disk before the record says it may replace the last good one.
+  if (const Result synced = SyncOutputs(set); Failed(synced)) return synced;
   if (const Result sealed = SealRecord(set); Failed(sealed)) return sealed;
   if (Result placed = PutInPlace(set); Failed(placed)) {
     if (UndoRenames(set)) return placed;
@@ -305,21 +501,22 @@ Result CommitOutputSet(OutputSet& set) {
 }
 
 void AbandonOutputSet(OutputSet& set) {
+  CloseOutputs(set);
   if (set.record != kNoHandle) Os().Close(set.record);
   set.record = kNoHandle;
   const std::string record = In(set.folder, kRecordName);
   switch (set.stage) {
     case OutputSet::Stage::kWriting:
       RemoveTemporaries(set);
-      Os().Delete(record);
+      Remove(set.dir, record);
       break;
     case OutputSet::Stage::kCommitting: {
       // The record may be whole: renamed first, so that a kill among the removals below is
       // undone rather than finished with temporaries gone.
       const std::string undone = In(set.folder, kUndoneRecordName);
-      if (!UndoRenames(set) || Os().Replace(record, undone) != 0) break;
+      if (!UndoRenames(set) || Rename(set.dir, record, undone) != 0) break;
       RemoveTemporaries(set);
-      Os().Delete(undone);
+      Remove(set.dir, undone);
       break;
     }
     case OutputSet::Stage::kLeftForRecovery:
@@ -329,10 +526,10 @@ void AbandonOutputSet(OutputSet& set) {
   set.outputs.clear();
 }
 
-Result RecoverOutputSet(const std::string& folder) {
+Result RecoverOutputSet(const std::string& folder, Handle dir) {
   // An undone record first: it is what a stop left before the run after it could begin.
-  if (const Result undone = Recover(folder, kUndoneRecordName); Failed(undone)) return undone;
-  return Recover(folder, kRecordName);
+  if (const Result undone = Recover(dir, folder, kUndoneRecordName); Failed(undone)) return undone;
+  return Recover(dir, folder, kRecordName);
 }
 
 }  // namespace platform

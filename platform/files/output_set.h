@@ -1,9 +1,12 @@
-// The output set: files written aside under temporary names beside their final ones, each sent to
-// the disk when it is complete, and put in place together through a commit record in their
-// folder (commit_record.h), so that a kill at any instant leaves the old set or the new one
-// whole once the next start has run RecoverOutputSet. Every step gives back its result rather
-// than stopping the run, so that what a failure at any call leaves can be tested in the same
-// process; files.cc turns a failure into the error stop.
+// The folders a run holds and the output set written into one. A folder is opened once, walking
+// its path name by name and refusing what another user could have put on the way in a shared
+// folder; then held, proved writable, and every name in it made, renamed, deleted and looked at
+// through that opening. The output set: files written aside under temporary names beside their
+// final ones, each sent to the disk when it is complete, and put in place together through a
+// commit record in their folder (commit_record.h), so that a kill at any instant leaves the old
+// set or the new one whole once the next start has run RecoverOutputSet. Every step gives back
+// its result rather than stopping the run, so that what a failure at any call leaves can be
+// tested in the same process; files.cc turns a failure into the error stop.
 #pragma once
 
 #include <string>
@@ -27,24 +30,40 @@ Result FailureOf(int code, std::string_view what, std::string_view name, std::st
 
 std::string FolderOf(const std::string& name);
 std::string BaseOf(const std::string& name);
+// What a file call is given for the path: its name in the open folder, or the path itself when
+// the folder is kNoHandle.
+std::string NameIn(Handle folder, const std::string& path);
 
-// A failure unless name is missing, a regular file or a symbolic link: what the run may replace.
-Result CheckReplaceableName(const std::string& name);
+// Opens the folder at path, walking it from its start one name at a time and making its last
+// make_levels folders when they are missing. Refused, naming the step: a link of another user
+// (not root) in a folder anyone may write in, and a folder of another user whose own folder
+// anyone may write in: in a shared folder such as /tmp either could send the files elsewhere.
+Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder);
+// Holds the open folder for the run by its lock file: kFolderInUse while another run holds it.
+Result HoldOpenFolder(Handle folder, const std::string& path);
+// Makes a file in the folder and removes it: a folder the run cannot write in is found before
+// the first question rather than after the last.
+Result ProveWritable(Handle folder, const std::string& path);
+
+// A failure unless name (a path in folder, which is open or kNoHandle) is missing, a regular file
+// or a symbolic link, and one the user may replace: what the run may replace.
+Result CheckReplaceableName(Handle folder, const std::string& name);
 
 // A new file beside name (".NAME.PID.N.tmp"), made exclusively so that nothing at the temporary
 // name is ever followed or reused.
-Result MakeTemporary(const std::string& name, bool readable, Handle& handle,
+Result MakeTemporary(Handle folder, const std::string& name, bool readable, Handle& handle,
                      std::string& temp_name);
 
 // Paths, each in the set's folder.
 struct Output {
-  std::string name;         // final
-  std::string temp_name;    // where it is written until it is put in place
-  std::string backup_name;  // where the old file is kept while the set is put in place
-  bool closed = false;      // complete and on the disk
-  bool had_old = false;     // something was at name when the commit began
-  bool aside = false;       // the old file is at backup_name
-  bool placed = false;      // the new file is at name
+  std::string name;           // final
+  std::string temp_name;      // where it is written until it is put in place
+  std::string backup_name;    // where the old file is kept while the set is put in place
+  Handle handle = kNoHandle;  // the complete temporary, open until the commit syncs it
+  bool complete = false;      // written whole, its write-back started
+  bool had_old = false;       // something was at name when the commit began
+  bool aside = false;         // the old file is at backup_name
+  bool placed = false;        // the new file is at name
 };
 
 // The outputs of one folder, in the order they were begun, and how far their commit has come.
@@ -59,17 +78,23 @@ struct OutputSet {
   std::vector<Output> outputs;
   Handle record = kNoHandle;  // open while the outputs are written
   Stage stage = Stage::kWriting;
+  Handle dir = kNoHandle;  // the folder, open for the run; kNoHandle: names are paths
 };
 
 // Begins the output of final name name (in the set's folder): its line in the record, made with
 // the first output, and its temporary file, open for writing.
 Result BeginOutput(OutputSet& set, const std::string& name, Handle& handle, std::string& temp_name);
-// Sends the output written through handle to the disk and closes it: it may now replace the
-// last good one.
+// Starts sending the output written through handle to the disk, and keeps it open for the
+// commit: the outputs of a set are written back together rather than one after the other.
 Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle);
+// Waits for the write-back of the first output not yet on the disk and closes it; done when there
+// was none left. CommitOutputSet does the same for all, so this is for a caller that lets go of
+// its lock between the outputs.
+Result SyncNextOutput(OutputSet& set, bool& done);
 // Puts every output of the set in place (all must be ended). Names are checked first, so that a
-// bad one changes nothing; a failed rename undoes the ones before it, so the old set stands; a
-// failure once the new set stands says so in its place.
+// bad one changes nothing; every output is then on the disk and closed before the record is made
+// whole; a failed rename undoes the ones before it, so the old set stands; a failure once the new
+// set stands says so in its place.
 Result CommitOutputSet(OutputSet& set);
 // What a stop does with the set: the old set left whole and what the set made removed, best
 // effort (the stop is already under way, and a failure here has nowhere to go).
@@ -78,6 +103,6 @@ void AbandonOutputSet(OutputSet& set);
 // Finishes a commit a kill interrupted in folder (its record whole) or undoes it (torn), touching
 // only the names its record lists; idempotent, so a kill during it is repaired by the next. A
 // record this program did not write is refused, and nothing is done.
-Result RecoverOutputSet(const std::string& folder);
+Result RecoverOutputSet(const std::string& folder, Handle dir = kNoHandle);
 
 }  // namespace platform

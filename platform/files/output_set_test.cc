@@ -65,8 +65,23 @@ class OutputSetTest : public testing::Test {
     return listing;
   }
 
+  // The output folder opened as the run opens it once for all its calls there; a start opens it
+  // afresh.
+  Result OpenOut(Handle& dir) {
+    int code = 0;
+    dir = files.OpenFolder(kNoHandle, "out", true, code);
+    return dir == kNoHandle ? FailureOf(code, "open folder", "out") : Result{};
+  }
+  Result Recover() {
+    Handle dir = kNoHandle;
+    const Result opened = OpenOut(dir);
+    return Failed(opened) ? opened : RecoverOutputSet("out", dir);
+  }
+
   // The set written and committed as the run does it, up to the first failure.
   Result WriteAndCommitUntilFailure() {
+    set = OutputSet{"out", {}};
+    if (Result opened = OpenOut(set.dir); Failed(opened)) return opened;
     for (const NewFile& file : new_set) {
       Handle handle = kNoHandle;
       std::string temp_name;
@@ -79,7 +94,6 @@ class OutputSetTest : public testing::Test {
   }
   // The same, then the stop's cleanup after a failure: what an error stop leaves.
   Result WriteAndCommit() {
-    set = OutputSet{"out", {}};
     const Result result = WriteAndCommitUntilFailure();
     if (Failed(result)) AbandonOutputSet(set);
     return result;
@@ -87,16 +101,15 @@ class OutputSetTest : public testing::Test {
   // The run killed at call crash (no cleanup runs), then the next start's repair; when
   // repair_crash is given, that start is killed at that call of its own and another follows.
   Result KillAndRecover(int crash, int repair_crash = 0) {
-    set = OutputSet{"out", {}};
     files.CrashAtCall(crash);
     WriteAndCommitUntilFailure();
     files.Restart();
     if (repair_crash != 0) {
       files.CrashAtCall(repair_crash);
-      RecoverOutputSet("out");
+      Recover();
       files.Restart();
     }
-    return RecoverOutputSet("out");
+    return Recover();
   }
   // The call number of the first call whose log line holds what, 0 when none does.
   int CallOf(std::string_view what, int nth = 1) const {
@@ -152,7 +165,7 @@ TEST_F(OutputSetTest, AFailureAtAnyCallLeavesAWholeSetAndTheLineSaysWhich) {
     } else {
       EXPECT_EQ(InPlace(), Visible(NewListing())) << result.place << "\n" << trace;
       files.Restart();
-      ASSERT_FALSE(Failed(RecoverOutputSet("out"))) << trace;
+      ASSERT_FALSE(Failed(Recover())) << trace;
       EXPECT_EQ(files.Listing("out"), NewListing()) << trace;
     }
   }
@@ -203,7 +216,7 @@ TEST_F(OutputSetTest, WhenTheUndoFailsTooTheNextStartPutsTheNewSetInPlace) {
     EXPECT_NE(result.place.find("put in place at the next start"), std::string::npos)
         << c.what << ": " << result.place;
     files.Restart();
-    ASSERT_FALSE(Failed(RecoverOutputSet("out"))) << c.what << "\n" << files.LogText();
+    ASSERT_FALSE(Failed(Recover())) << c.what << "\n" << files.LogText();
     EXPECT_EQ(files.Listing("out"), NewListing()) << c.what << "\n" << files.LogText();
   }
 }
@@ -222,8 +235,11 @@ TEST_F(OutputSetTest, AKillAtAnyCallIsRepairedByTheNextStartEvenIfThatIsKilledTo
     ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
     ASSERT_EQ(files.Listing("out"), expected) << trace;
     const int recovery_calls = files.calls();
-    ASSERT_FALSE(Failed(RecoverOutputSet("out"))) << "a second start\n" << trace;
-    EXPECT_EQ(files.calls() - recovery_calls, 2) << "a second start did more than look\n" << trace;
+    Handle out = kNoHandle;
+    ASSERT_FALSE(Failed(OpenOut(out)));
+    const int looked_from = files.calls();
+    ASSERT_FALSE(Failed(RecoverOutputSet("out", out))) << "a second start\n" << trace;
+    EXPECT_EQ(files.calls() - looked_from, 2) << "a second start did more than look\n" << trace;
 
     for (int second = 1; second <= recovery_calls; ++second) {
       Reset();
@@ -251,7 +267,7 @@ TEST_F(OutputSetTest, AKillDuringTheStopsCleanupIsRepairedByTheNextStart) {
       files.CrashAtCall(crash);
       WriteAndCommit();
       files.Restart();
-      const Result recovered = RecoverOutputSet("out");
+      const Result recovered = Recover();
       const std::string trace = "call " + std::to_string(failing) + " failing, killed at " +
                                 std::to_string(crash) + "\n" + files.LogText();
       ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
@@ -290,7 +306,7 @@ TEST_F(OutputSetTest, ARecordThisProgramDidNotWriteIsRefusedAndNothingIsTouched)
     files.AddFile("victim", "someone's");
     c.plant(files);
     const Listing before = files.Listing("out");
-    const Result result = RecoverOutputSet("out");
+    const Result result = Recover();
     EXPECT_EQ(result.code, kAccessDenied) << c.what;
     EXPECT_NE(result.place.find("not a commit record"), std::string::npos) << c.what;
     EXPECT_EQ(files.Listing("out"), before) << c.what;
@@ -306,9 +322,9 @@ TEST_F(OutputSetTest, ATemporaryNameTakenAlreadyIsNeitherOpenedNorListed) {
   auto plant = [&] {
     Handle handle = kNoHandle;
     std::string probe;
-    EXPECT_FALSE(Failed(MakeTemporary("out/index.html", false, handle, probe)));
+    EXPECT_FALSE(Failed(MakeTemporary(kNoHandle, "out/index.html", false, handle, probe)));
     files.Close(handle);
-    files.Delete(probe);
+    files.Delete(kNoHandle, probe);
     next = std::stoi(probe.substr(4 + stem.size())) + 1;
     Listing taken;
     for (int n : {next, next + 1}) {
@@ -349,6 +365,252 @@ TEST_F(OutputSetTest, TheFileLayerWritesAndRecoversThroughTheFileSystemInPlace) 
   files.AddFile("out/.ekonomik-commit", RecordHeader());
   RecoverOutputs("out");
   EXPECT_EQ(files.Listing("out"), expected) << files.LogText();
+}
+
+// The folders of a run in a shared machine: /tmp open to all with the sticky bit, the user's home,
+// another user's, and links of each of them.
+class HeldFolderTest : public testing::Test {
+ protected:
+  using Owner = FileSystem::Owner;
+  static constexpr MemoryFileSystem::FolderMode kShared = {Owner::kRoot, true, true, true};
+  // Another user's, open to all: the user may write there, and so may its owner.
+  static constexpr MemoryFileSystem::FolderMode kOthers = {Owner::kOtherUser, true, false, true};
+
+  HeldFolderTest() { UseFileSystem(&files); }
+  ~HeldFolderTest() override { UseFileSystem(nullptr); }
+
+  void SetUp() override {
+    files.AddFolder("/tmp", kShared);
+    files.AddFolder("/home", {Owner::kRoot, false, false, false});
+    files.AddFolder("/home/user");
+    files.AddFolder("/home/user/important");
+    files.AddFile("/home/user/important/index.html", "the user's own page");
+    files.AddFolder("/home/other", {Owner::kOtherUser, false, false, false});
+  }
+  void Reset() {
+    files = MemoryFileSystem();
+    SetUp();
+  }
+
+  // What the run does at its start for one folder: opened (making the last make_levels), held,
+  // proved writable, an earlier commit repaired.
+  Result Start(const std::string& path, int make_levels, Handle& folder) {
+    if (Result r = OpenFolderPath(path, make_levels, folder); Failed(r)) return r;
+    if (Result r = HoldOpenFolder(folder, path); Failed(r)) return r;
+    if (Result r = ProveWritable(folder, path); Failed(r)) return r;
+    return RecoverOutputSet(path, folder);
+  }
+  // The folder a handle stands for, found by a file made through it.
+  std::string FolderOfHandle(Handle folder) {
+    int code = 0;
+    bool exists = false;
+    const Handle made = files.CreateNew(folder, "marker", false, code, exists);
+    files.Close(made);
+    for (const char* path : {"/home/user/important", "/home/user/out", "/home/other", "/tmp/out",
+                             "/home/user/Documents/Экономик", "/home/user"})
+      if (files.Listing(path).erase("marker")) {
+        files.Delete(folder, "marker");
+        return path;
+      }
+    return "?";
+  }
+
+  MemoryFileSystem files;
+};
+
+TEST_F(HeldFolderTest, ALinkOrFolderAnotherUserCouldHavePutInASharedFolderIsRefused) {
+  struct Case {
+    const char* what;
+    void (*plant)(MemoryFileSystem& files);
+    const char* path;
+    const char* refused;  // the place of the refusal, or nullptr
+    const char* opened;   // the folder opened otherwise
+  } cases[] = {
+      {"the user's own link to a folder of the user's",
+       [](MemoryFileSystem& f) { f.AddLink("/tmp/out", "/home/user/important"); }, "/tmp/out",
+       nullptr, "/home/user/important"},
+      {"root's link",
+       [](MemoryFileSystem& f) { f.AddLink("/tmp/out", "/home/user/important", Owner::kRoot); },
+       "/tmp/out", nullptr, "/home/user/important"},
+      {"another user's link to the user's own folder: the user's page would be overwritten",
+       [](MemoryFileSystem& f) {
+         f.AddLink("/tmp/out", "/home/user/important", Owner::kOtherUser);
+       },
+       "/tmp/out", "open folder \"/tmp/out\" (a link of another user in a shared folder)", nullptr},
+      {"another user's folder: the user's figures would be theirs",
+       [](MemoryFileSystem& f) { f.AddFolder("/tmp/out", kOthers); }, "/tmp/out",
+       "open folder \"/tmp/out\" (a folder of another user in a shared folder)", nullptr},
+      {"the user's own link to another user's folder in a shared folder",
+       [](MemoryFileSystem& f) {
+         f.AddFolder("/tmp/theirs", kOthers);
+         f.AddLink("/tmp/out", "theirs");
+       },
+       "/tmp/out", "open folder \"/tmp/out\" (a folder of another user in a shared folder)",
+       nullptr},
+      {"another user's link on the way, not at the end",
+       [](MemoryFileSystem& f) { f.AddLink("/tmp/evil", "/home/user", Owner::kOtherUser); },
+       "/tmp/evil/important",
+       "open folder \"/tmp/evil\" (a link of another user in a shared folder)", nullptr},
+      {"another user's link in a folder of the user's, which nobody else can change",
+       [](MemoryFileSystem& f) { f.AddLink("/home/user/out", "important", Owner::kOtherUser); },
+       "/home/user/out", nullptr, "/home/user/important"},
+      {"another user's folder in a folder nobody else may write in",
+       [](MemoryFileSystem& f) { f.AddFolder("/home/other", kOthers); }, "/home/other", nullptr,
+       "/home/other"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    c.plant(files);
+    Handle folder = kNoHandle;
+    const Result result = OpenFolderPath(c.path, 0, folder);
+    if (c.refused) {
+      EXPECT_EQ(result.code, kAccessDenied) << c.what;
+      EXPECT_EQ(result.place, c.refused) << c.what;
+      EXPECT_EQ(folder, kNoHandle) << c.what;
+      EXPECT_EQ(files.open_count(), 0u) << c.what << "\n" << files.LogText();
+      EXPECT_EQ(files.Listing("/home/user/important").size(), 1u) << c.what;
+    } else {
+      ASSERT_FALSE(Failed(result)) << c.what << ": " << result.place;
+      EXPECT_EQ(FolderOfHandle(folder), c.opened) << c.what << "\n" << files.LogText();
+      EXPECT_EQ(files.open_count(), 1u) << c.what << ": the walk left folders open";
+    }
+  }
+}
+
+TEST_F(HeldFolderTest, TheOutputFolderIsMadeAsItIsWalkedAndAFolderInTheWayNamed) {
+  Handle folder = kNoHandle;
+  ASSERT_FALSE(Failed(OpenFolderPath("/home/user/Documents/Экономик", 2, folder)));
+  EXPECT_EQ(FolderOfHandle(folder), "/home/user/Documents/Экономик");
+  struct Case {
+    const char* what;
+    const char* path;
+    int make_levels;
+    int code;
+    const char* place;
+  } cases[] = {
+      {"a file where the documents folder goes", "/home/user/file/Documents/Экономик", 2,
+       kPathNotFound, "make folder \"/home/user/file/Documents\""},
+      {"the home folder missing", "/home/none/Documents/Экономик", 2, kPathNotFound,
+       "make folder \"/home/none/Documents\""},
+      {"a folder the user may not write in", "/home/other/out", 1, kAccessDenied,
+       "make folder \"/home/other/out\""},
+      {"a missing folder that is not to be made", "/home/user/none", 0, kPathNotFound,
+       "open folder \"/home/user/none\""},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    files.AddFile("/home/user/file", "");
+    const Result result = OpenFolderPath(c.path, c.make_levels, folder);
+    EXPECT_EQ(result.code, c.code) << c.what << ": " << result.place;
+    EXPECT_EQ(result.place, c.place) << c.what;
+    EXPECT_EQ(files.open_count(), 0u) << c.what;
+  }
+}
+
+TEST_F(HeldFolderTest, AFolderIsHeldByItsLockFileProvedWritableAndLeftWithTheLockFileOnly) {
+  Handle folder = kNoHandle;
+  ASSERT_FALSE(Failed(Start("/home/user/important", 0, folder))) << files.LogText();
+  EXPECT_EQ(files.Listing("/home/user/important"),
+            (std::map<std::string, std::string>{{".ekonomik.lock", ""},
+                                                {"index.html", "the user's own page"}}));
+  struct Case {
+    const char* what;
+    void (*plant)(MemoryFileSystem& files);
+    int code;
+    const char* place;
+  } cases[] = {
+      {"another run holds it", [](MemoryFileSystem& f) { f.HoldElsewhere("/home/user/important"); },
+       kFolderInUse, "lock folder \"/home/user/important\" (another run of ekonomik is using it)"},
+      {"a link at the lock file's name",
+       [](MemoryFileSystem& f) { f.AddLink("/home/user/important/.ekonomik.lock", "index.html"); },
+       kAccessDenied, "lock folder \"/home/user/important\" (the lock file is not a regular file)"},
+      {"a FIFO at the lock file's name",
+       [](MemoryFileSystem& f) { f.AddDevice("/home/user/important/.ekonomik.lock"); },
+       kAccessDenied, "lock folder \"/home/user/important\" (the lock file is not a regular file)"},
+      {"a folder the user may no longer write in, its lock file made before",
+       [](MemoryFileSystem& f) {
+         f.AddFolder("/home/user/important", {Owner::kThisUser, false, false, false});
+         f.AddFile("/home/user/important/.ekonomik.lock", "");
+       },
+       kAccessDenied, "write in folder \"/home/user/important\""},
+      {"a folder the user may not write in",
+       [](MemoryFileSystem& f) {
+         f.AddFolder("/home/user/important", {Owner::kThisUser, false, false, false});
+       },
+       kAccessDenied, "lock folder \"/home/user/important\""},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    c.plant(files);
+    const auto before = files.Listing("/home/user/important");
+    const Result result = Start("/home/user/important", 0, folder);
+    EXPECT_EQ(result.code, c.code) << c.what << ": " << result.place;
+    EXPECT_EQ(result.place, c.place) << c.what;
+    auto after = files.Listing("/home/user/important");
+    if (!before.count(".ekonomik.lock")) after.erase(".ekonomik.lock");
+    EXPECT_EQ(after, before) << c.what;
+  }
+  // The probe left by a run killed between making and removing it is taken again.
+  Reset();
+  files.AddFile("/home/user/important/.ekonomik.probe", "");
+  ASSERT_FALSE(Failed(Start("/home/user/important", 0, folder))) << files.LogText();
+  EXPECT_EQ(files.Listing("/home/user/important").count(".ekonomik.probe"), 0u);
+}
+
+TEST_F(HeldFolderTest, AFailureAtAnyCallOfTheStartStopsWithItsCodeAndLeavesNothingOpen) {
+  Handle folder = kNoHandle;
+  ASSERT_FALSE(Failed(Start("/home/user/Documents/Экономик", 2, folder)));
+  const int calls = files.calls();
+  for (int failing = 1; failing <= calls; ++failing) {
+    Reset();
+    files.FailCall(failing, kTooManyOpenFiles);
+    const Result result = Start("/home/user/Documents/Экономик", 2, folder);
+    const std::string trace = "call " + std::to_string(failing) + " failing\n" + files.LogText();
+    EXPECT_EQ(result.code, kTooManyOpenFiles) << trace;
+    EXPECT_FALSE(result.place.empty()) << trace;
+    // Only the folder itself, once it is open; never a folder on the way or a file.
+    EXPECT_LE(files.open_count(), 1u) << trace;
+    // The next start goes through, and leaves nothing but the lock file.
+    files.Restart();
+    ASSERT_FALSE(Failed(Start("/home/user/Documents/Экономик", 2, folder))) << trace;
+    EXPECT_EQ(files.Listing("/home/user/Documents/Экономик"),
+              (std::map<std::string, std::string>{{".ekonomik.lock", ""}}))
+        << trace;
+  }
+}
+
+TEST_F(HeldFolderTest, AnotherUsersFileInAStickyFolderIsFoundBeforeTheRun) {
+  struct Case {
+    const char* what;
+    Owner owner;
+    MemoryFileSystem::FolderMode folder;
+    bool refused;
+  } cases[] = {
+      {"another user's in /tmp", Owner::kOtherUser, kShared, true},
+      {"root's in /tmp", Owner::kRoot, kShared, true},
+      {"the user's own in /tmp", Owner::kThisUser, kShared, false},
+      {"another user's in a sticky folder of the user's",
+       Owner::kOtherUser,
+       {Owner::kThisUser, true, true, true},
+       false},
+      {"another user's in a folder open to all without the sticky bit",
+       Owner::kOtherUser,
+       {Owner::kRoot, true, false, true},
+       false},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    files.AddFolder("/tmp/work", c.folder);
+    files.AddFile("/tmp/work/Exit.txt", "theirs", c.owner);
+    Handle folder = kNoHandle;
+    ASSERT_FALSE(Failed(OpenFolderPath("/tmp/work", 0, folder))) << c.what;
+    const Result result = CheckReplaceableName(folder, "/tmp/work/Exit.txt");
+    EXPECT_EQ(result.code, c.refused ? kAccessDenied : 0) << c.what;
+    if (c.refused) {
+      EXPECT_EQ(result.place, "create \"/tmp/work/Exit.txt\" (another user's, in a shared folder)")
+          << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <string>
 #include <string_view>
-
+#include <vector>
 
 namespace platform {
 
@@ -16,5 +16,9 @@ std::string ExecutableFolder();
 // A path as the system writes it for its user: absolute, with no "." or ".." parts (on POSIX its
 // folder's real path; "\" between the names on Windows).
 std::string NativePath(std::string path);
+
+// The steps a path is walked in: where it starts ("/", "C:\", "\\server\share\", or "." for a
+// relative path), then each name along it, without empty or "." ones.
+std::vector<std::string> PathSteps(const std::string& path);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 # kill -9 at random instants of runs on two alternating figure sets, each followed by a start of
 # the program (which ends at once, its input empty): after every start the output folder holds one
 # whole set, the page, pictures, figures.txt and indicators.csv of one run, the files of the user's
-# beside it unchanged, and nothing else. Usage: commit_test.sh PROGRAM BUILD [KILLS]
+# beside it unchanged, the lock file, and nothing else. Usage: commit_test.sh PROGRAM BUILD [KILLS]
 set -u
 . "$(dirname "$0")/common.sh" "$@"
 kills="${3:-300}"
@@ -35,7 +35,8 @@ echo "not the program's" >"$out_dir/.index.html.1.0.tmp"
 echo "elsewhere" >"$run_dir/home/elsewhere.txt"
 theirs=$( (cd "$run_dir/home" && sha256sum Documents/Экономик/notes.txt \
   Documents/Экономик/.index.html.1.0.tmp elsewhere.txt) )
-expected_names=$(printf '%s\n' $outputs notes.txt .index.html.1.0.tmp | sort | tr '\n' ' ')
+# The lock file stays, and nothing of the program's else.
+expected_names=$(printf '%s\n' $outputs notes.txt .index.html.1.0.tmp .ekonomik.lock | sort | tr '\n' ' ')
 
 # How long a run takes here, so that the kills fall anywhere within one (a little less: the
 # sleep before each kill takes its own time to start).

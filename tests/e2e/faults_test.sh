@@ -42,11 +42,11 @@ nothing_written() {
 complete_report() {
   [ "$(grep -c $'\r$' "$run_dir/Exit.txt" 2>/dev/null)" = 433 ] || fail "$1: Exit.txt not complete"
 }
-# The output folder holds the set and nothing else: no temporary file is left.
+# The output folder holds the set and its lock file and nothing else: no temporary file is left.
 no_leftovers() {
   local names
   names=$(ls -A "$out_dir" | sort | tr '\n' ' ')
-  [ "$names" = "figures.txt index.html indicators.csv pv.bmp rp.bmp spol.bmp vr.bmp " ] || fail "$1: the output folder holds $names"
+  [ "$names" = ".ekonomik.lock figures.txt index.html indicators.csv pv.bmp rp.bmp spol.bmp vr.bmp " ] || fail "$1: the output folder holds $names"
 }
 # A good run's five files, kept to compare with what a later run leaves.
 keep_set() { (cd "$out_dir" && sha256sum $outputs) >"$work/set.sum"; }
@@ -123,9 +123,9 @@ fresh; ln -sf /dev/zero "$run_dir/8x8.fnt"
 run "/dev/zero as 8x8.fnt" 5 'open "8x8.fnt" \(not a regular file\)'
 
 # --- A second run that fails leaves the last good page and pictures whole and matching, and no
-# temporary file. Faults are injected into the second run's file calls with strace: the fourth
-# fsync is the third picture's; the first, held for seconds, is the page's, long enough for a
-# kill -9 or a signal.
+# temporary file. Faults are injected into the second run's file calls with strace: the outputs
+# are sent to the disk one after the other at the commit, so the fourth fsync is the third
+# picture's; the first, held for seconds, is the page's, long enough for a kill -9 or a signal.
 # (strace needs ptrace, which some sandboxes refuse.)
 if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
   inject() {  # inject INJECTION [INPUT]: the program under strace in the background; sets pid
@@ -281,17 +281,18 @@ if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
   [ "$(cat "$work/err.status")" = 101 ] || fail "second run on a full disk: status $(cat "$work/err.status")"
   grep -q '^Runtime error 101 at write ".*"\.$' "$work/err" || fail "second run on a full disk: $(cat "$work/err")"
   cmp -s "$work/err.before" "$work/err.after" || fail "second run on a full disk: the first set changed"
-  [ "$(tr '\n' ' ' <"$work/err.names")" = "figures.txt index.html indicators.csv pv.bmp rp.bmp spol.bmp vr.bmp " ] ||
+  [ "$(tr '\n' ' ' <"$work/err.names")" = ".ekonomik.lock figures.txt index.html indicators.csv pv.bmp rp.bmp spol.bmp vr.bmp " ] ||
     fail "second run on a full disk: left $(cat "$work/err.names")"
 
-  # --- 5: a read-only file system as the working directory.
+  # --- 5: a read-only file system as the working directory: found before the dialogue, as the
+  # lock file can be neither made nor opened for writing there.
   fresh
   unshare -m bash -c '
     mount -t tmpfs tmpfs "$1" && cp "$2/8x8.fnt" "$2/hd.dat" "$1/" &&
     mount -o remount,ro "$1" && cd "$1" && HOME="$6" "$3" <"$4" >/dev/null 2>"$5"
     echo $? >"$5.status"' _ "$run_dir" "$build" "$program" "$work/in.ok" "$work/err" "$work/home2"
   [ "$(cat "$work/err.status")" = 5 ] || fail "read-only: status $(cat "$work/err.status")"
-  grep -q '^Runtime error 5 at create "Exit.txt"\.$' "$work/err" || fail "read-only: $(cat "$work/err")"
+  grep -q '^Runtime error 5 at lock folder "\."\.$' "$work/err" || fail "read-only: $(cat "$work/err")"
   # And as the home folder: the folder that cannot be made is named, before the dialogue.
   fresh
   unshare -m bash -c '
@@ -305,18 +306,33 @@ fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  # --- 5: a working directory the user may not write to.
-  fresh; chmod 777 "$home"; chmod 555 "$run_dir"
-  run "working directory not writable" 5 'create "Exit.txt"' "$work/in.ok" "${as_nobody[@]}"
-  nothing_written "working directory not writable"
-  # --- 5: an output folder the user may not write to.
-  fresh; chmod 777 "$run_dir"; mkdir -p "$out_dir"; chmod 555 "$out_dir"; chmod 777 "$home" "$home/Documents"
-  run "output folder not writable" 5 'create ".*/index.html"' "$work/in.ok" "${as_nobody[@]}"
-  complete_report "output folder not writable"
-  # --- The report of another user planted in a shared working directory is not written.
+  # --- 5: a working directory or an output folder the user may not write to, found before the
+  # first question: the lock file cannot be made there; or, when a run of the user's made it while
+  # the folder was still writable, no other file can.
+  for lock_there in no yes; do
+    fresh; chmod 777 "$home"
+    [ $lock_there = yes ] && : >"$run_dir/.ekonomik.lock" && chown 65534 "$run_dir/.ekonomik.lock"
+    chmod 555 "$run_dir"
+    [ $lock_there = yes ] && line='write in folder "\."' || line='lock folder "\."'
+    run "working directory not writable, lock file there: $lock_there" 5 "$line" "$work/in.ok" "${as_nobody[@]}"
+    nothing_written "working directory not writable, lock file there: $lock_there"
+    grep -qF "Введите" "$work/out" && fail "working directory not writable: the dialogue began"
+
+    fresh; chmod 777 "$run_dir"; mkdir -p "$out_dir"; chmod 777 "$home" "$home/Documents"
+    [ $lock_there = yes ] && : >"$out_dir/.ekonomik.lock" && chown 65534 "$out_dir/.ekonomik.lock"
+    chmod 555 "$out_dir"
+    [ $lock_there = yes ] && line='write in folder ".*/Экономик"' || line='lock folder ".*/Экономик"'
+    run "output folder not writable, lock file there: $lock_there" 5 "$line" "$work/in.ok" "${as_nobody[@]}"
+    nothing_written "output folder not writable, lock file there: $lock_there"
+    grep -qF "Введите" "$work/out" && fail "output folder not writable: the dialogue began"
+  done
+  # --- The report of another user planted in a shared working directory is not written, and
+  # that is said before the first question.
   fresh; chmod 1777 "$run_dir"; echo theirs >"$run_dir/Exit.txt"; chmod 644 "$run_dir/Exit.txt"
   chmod 777 "$home"
-  run "another user's Exit.txt in a sticky folder" 5 'create "Exit.txt"' "$work/in.ok" "${as_nobody[@]}"
+  run "another user's Exit.txt in a sticky folder" 5 'create "Exit.txt" \(another user.s, in a shared folder\)' \
+    "$work/in.ok" "${as_nobody[@]}"
+  grep -qF "Введите" "$work/out" && fail "another user's Exit.txt: the dialogue began"
   [ "$(cat "$run_dir/Exit.txt")" = theirs ] || fail "another user's Exit.txt was changed"
 else
   skip "permission faults need root to run the program as another user"
