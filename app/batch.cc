@@ -489,6 +489,11 @@ void WriteSummary(const std::vector<BatchSet>& sets) {
 }
 
 using Clock = std::chrono::steady_clock;
+// How often the progress line is drawn again, at most.
+constexpr std::chrono::milliseconds kRedrawPeriod(250);
+// How often the summary of the sets done so far is put in place: what a stopped batch leaves is
+// this far behind at most, at the cost of two small files more to sync each time.
+constexpr std::chrono::milliseconds kSummaryPeriod(250);
 
 // The progress line on a terminal: redrawn in place, a few times a second at most.
 struct Progress {
@@ -513,7 +518,7 @@ void Draw(Progress& progress, std::string line) {
 
 void ShowProgress(Progress& progress, std::size_t done, std::size_t all) {
   const Clock::time_point now = Clock::now();
-  if (!progress.shown || now - progress.drawn < std::chrono::milliseconds(250)) return;
+  if (!progress.shown || now - progress.drawn < kRedrawPeriod) return;
   progress.drawn = now;
   const double seconds = std::chrono::duration<double>(now - progress.start).count();
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
@@ -585,8 +590,8 @@ void RunWorker(SetQueue& queue, std::vector<BatchSet>& sets, int worker) {
   }
 }
 
-// Runs the sets, at most workers at a time; the summary of what is done is put in place about
-// once a second, so that a batch stopped midway leaves it too.
+// Runs the sets, at most workers at a time; the summary of what is done is put in place a few
+// times a second, so that a batch stopped midway leaves it too.
 void RunSets(std::vector<BatchSet>& sets, int workers) {
   std::vector<std::size_t> waiting;
   for (std::size_t i = 0; i < sets.size(); ++i)
@@ -599,13 +604,13 @@ void RunSets(std::vector<BatchSet>& sets, int workers) {
   Progress progress;
   Clock::time_point summarized = Clock::now();
   while (done < sets.size()) {
-    for (std::size_t i : queue.Finished(std::chrono::milliseconds(250))) {
+    for (std::size_t i : queue.Finished(kRedrawPeriod)) {
       if (sets[i].status == 0) ComputeYear(sets[i]);
       sets[i].done = true;
       ++done;
     }
     ShowProgress(progress, done, sets.size());
-    if (Clock::now() - summarized >= std::chrono::seconds(1)) {
+    if (Clock::now() - summarized >= kSummaryPeriod) {
       WriteSummary(sets);
       summarized = Clock::now();
     }

@@ -275,17 +275,24 @@ with open(sys.argv[3], "w", encoding="utf-8-sig", newline="") as f, open(sys.arg
         e.write("\x1f".join([str(n), name, "0", b[3], b[4]]))
 PY
   reference "$work/w.tsv" "$work/ref-w"
-  for attempt in 1 2 3; do
+  # SIGKILL to the batch and its workers at once, twice; Ctrl-C's SIGINT to all of them; SIGTERM
+  # to the batch alone, whose workers then finish the sets they have begun.
+  for stop in "KILL -" "KILL -" "INT -" "TERM "; do
     rm -rf "$work/k" && cp -a "$work/out" "$work/k"
-    # Within the time a whole batch takes, so that most kills fall in the middle of one.
+    # Within the time a whole batch takes, so that most stops fall in the middle of one.
     delay=$(python3 -c "import random; print('%.3f' % random.uniform(0.005, $took))")
     (cd "$work/run" && exec setsid "$program" --batch "$work/w.csv" -o "$work/k" -j 3 \
       >/dev/null 2>&1) &
     leader=$!
     sleep "$delay"
-    kill -KILL -- "-$leader" 2>/dev/null
-    wait "$leader" 2>/dev/null
+    kill "-${stop% *}" -- "${stop#* }$leader" 2>/dev/null
+    wait "$leader"
+    status=$?
+    signal=$(kill -l "${stop% *}")
+    [ "$status" = 0 ] || [ "$status" = $((128 + signal)) ] ||
+      fail "SIG${stop% *} after ${delay}s: status $status"
     while pgrep -s "$leader" >/dev/null 2>&1; do sleep 0.05; done
+    delay="SIG${stop% *} after $delay"
     # The summary left says what was done: every set it calls made is the new one.
     PYTHONPATH="$work" python3 - "$work/k/summary.csv" >"$work/listed" <<'PY'
 import sys, csvfields
@@ -293,16 +300,16 @@ for line in open(sys.argv[1], encoding="utf-8-sig", newline="").read().split("\r
     row = csvfields.fields(line)
     if row[2] == "0": print(row[0])
 PY
-    [ -s "$work/k/summary.csv" ] || fail "killed after ${delay}s: no summary"
+    [ -s "$work/k/summary.csv" ] || fail "$delay s: no summary"
     while read -r line; do
       name=$(awk -F'\037' -v n="$line" '$1 == n { print $2 }' "$work/w.tsv")
       same_set "$work/k/$name" "$work/ref-w/$line" ||
-        fail "killed after ${delay}s: the summary calls line $line ($name) made, yet it is not"
+        fail "$delay s: the summary calls line $line ($name) made, yet it is not"
     done <"$work/listed"
     while IFS=$'\x1f' read -r line name code key figures; do
       old=$(awk -F'\037' -v n="$name" '$2 == n && $4 != "-" { print $1 }' "$work/v.tsv")
       whole_set "$work/k/$name" "$work/ref/$old" "$work/ref-w/$line" ||
-        fail "killed after ${delay}s: $name is neither the old set nor the new one"
+        fail "$delay s: $name is neither the old set nor the new one"
     done <"$work/w.tsv"
     batch "$work/k" "$work/w.csv" -j 2
     [ "$status" = 0 ] ||
