@@ -14,16 +14,18 @@ const read = (name) => fs.readFileSync(path.join(webFolder, name), 'utf8');
 // same characters.
 function scriptElement(code) {
   return '<script>\n' + code.replace(/<\/script/gi, '<\\/script').replace(/<!--/g, '<\\!--') +
-         '\n</script>';
+      '\n</script>';
 }
 
 const page = read('page.html')
-  .replace('<!-- style -->', () => '<style>\n' + read('page.css') + '</style>')
-  .replace('<!-- script -->',
-           () => scriptElement(fs.readFileSync(moduleFile, 'utf8')) + '\n' +
-                 scriptElement('var ekonomikWasm = \'' +
-                               fs.readFileSync(wasmFile).toString('base64') + '\';') + '\n' +
-                 scriptElement(read('page.js')));
+                 .replace('<!-- style -->', () => '<style>\n' + read('page.css') + '</style>')
+                 .replace(
+                     '<!-- script -->',
+                     () => scriptElement(fs.readFileSync(moduleFile, 'utf8')) + '\n' +
+                         scriptElement(
+                               'var ekonomikWasm = \'' +
+                               fs.readFileSync(wasmFile).toString('base64') + '\';') +
+                         '\n' + scriptElement(read('page.js')));
 if (page.includes('<!-- style -->') || page.includes('<!-- script -->'))
   throw new Error('page.html has no place for the style or the script');
 fs.writeFileSync(outputFile, page);

@@ -15,7 +15,9 @@ const [pageFile, casesFile, out, servedUrl] = process.argv.slice(2);
 const cases = JSON.parse(fs.readFileSync(casesFile, 'utf8'));
 const pageUrl = 'file://' + path.resolve(pageFile);
 const failures = [];
-const check = (ok, what) => { if (!ok) failures.push(what); };
+const check = (ok, what) => {
+  if (!ok) failures.push(what);
+};
 
 function browserPath() {
   for (const dir of (process.env.PATH || '').split(':')) {
@@ -44,10 +46,11 @@ async function fill(page, c) {
 async function checkShownPage(page, what) {
   await page.waitForSelector('#page-frame[data-loaded]');
   const frame = page.frames().find((f) => f !== page.mainFrame());
-  const [charset, pictures, text] = await frame.evaluate(() => [
-    document.characterSet,
-    Array.from(document.images).map((i) => i.naturalWidth + 'x' + i.naturalHeight).join(' '),
-    document.body.innerText]);
+  const [charset, pictures, text] = await frame.evaluate(
+      () =>
+          [document.characterSet,
+           Array.from(document.images).map((i) => i.naturalWidth + 'x' + i.naturalHeight).join(' '),
+           document.body.innerText]);
   check(charset === 'windows-1251', `${what}: the page shown in ${charset}`);
   check(pictures === '680x300 680x300 680x300 680x300', `${what}: the pictures shown: ${pictures}`);
   check(text.includes('Расчет за декабрь.'), `${what}: the page shown has no December`);
@@ -66,9 +69,10 @@ async function downloadAll(page, folder) {
 
 async function run(page) {
   await page.click('button[type=submit]');
-  await page.waitForFunction(() => !document.getElementById('results').hidden ||
-                                   document.querySelector('[aria-invalid=true]') ||
-                                   document.getElementById('run-error').textContent);
+  await page.waitForFunction(
+      () => !document.getElementById('results').hidden ||
+          document.querySelector('[aria-invalid=true]') ||
+          document.getElementById('run-error').textContent);
 }
 
 async function noSidewaysScroll(page, what) {
@@ -120,8 +124,8 @@ async function keyboardCase(page, c) {
   const options = {executablePath: browserPath(), args: []};
   if (process.getuid && process.getuid() === 0) options.args.push('--no-sandbox');
   const browser = await chromium.launch(options);
-  const context = await browser.newContext({viewport: {width: 390, height: 844},
-                                            acceptDownloads: true});
+  const context =
+      await browser.newContext({viewport: {width: 390, height: 844}, acceptDownloads: true});
   // Each tab starts from an empty form: the figures of the tab before are not in its storage.
   // A reload keeps them in the address.
   await context.addInitScript(() => {
@@ -140,8 +144,10 @@ async function keyboardCase(page, c) {
   for (const c of cases) {
     await page.close();
     page = await openPage(context);
-    if (c.keyboard) await keyboardCase(page, c);
-    else await figureCase(page, c);
+    if (c.keyboard)
+      await keyboardCase(page, c);
+    else
+      await figureCase(page, c);
   }
   // The results of the last case that ran.
   const last = cases.filter((c) => !c.refused && !c.failing && !c.keyboard).pop();
@@ -155,8 +161,9 @@ async function keyboardCase(page, c) {
   await page.reload();
   await page.waitForSelector('#results:not([hidden])', {timeout: 20000});
   for (let i = 0; i < last.typed.length; i++)
-    check((await page.inputValue('#figure-' + i)) === last.typed[i],
-          `reload: figure ${i} is not "${last.typed[i]}"`);
+    check(
+        (await page.inputValue('#figure-' + i)) === last.typed[i],
+        `reload: figure ${i} is not "${last.typed[i]}"`);
   await downloadAll(page, path.join(out, 'reloaded'));
 
   // figures.txt of a run, loaded into an emptied form, gives that run again.
