@@ -81,6 +81,26 @@ run "HOME a file" 3 'make folder ".*/home/Documents"'
 grep -qF "Введите" "$work/out" && fail "HOME a file: the dialogue began"
 [ -e "$run_dir/Exit.txt" ] && fail "HOME a file: Exit.txt written"
 
+# --- 4: too few descriptors allowed (ulimit -n), said as such and before the first question.
+# (Only the standard three open, whatever the test was started with.)
+for n in 4 5 6; do
+  fresh
+  run "ulimit -n $n" 4 '.*' "$work/in.ok" \
+    bash -c "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n $n; exec \"\$0\""
+  tail -n 1 "$work/err" | grep -qF "ulimit -n" || fail "ulimit -n $n: the advice is not about open files: $(cat "$work/err")"
+  grep -qF "Введите" "$work/out" && fail "ulimit -n $n: the dialogue began"
+  [ -e "$run_dir/Exit.txt" ] && fail "ulimit -n $n: Exit.txt written"
+done
+
+# --- The figures FILE named on the command line: a folder is 5, a missing one 2 with advice about
+# that file rather than the resources.
+fresh; mkdir "$run_dir/folder"
+run "a folder as FILE" 5 'open "folder" \(not a regular file\)' /dev/null bash -c 'exec "$0" folder'
+fresh
+run "a missing FILE" 2 'open "none\.txt"' /dev/null bash -c 'exec "$0" none.txt'
+grep -qF "8x8.fnt" "$work/err" && fail "a missing FILE: the advice speaks of the resources: $(cat "$work/err")"
+grep -qF "Файл не найден" "$work/err" || fail "a missing FILE: no advice about the file: $(cat "$work/err")"
+
 # --- 106 and 205 from typed figures; 205 from a calculation whose figures all fit.
 fresh; { printf 'i\n3,6\n'; seq 26; } >"$work/in.bad"
 run "3,6" 106 'figure RawMaterials \("3,6"\)' "$work/in.bad"
