@@ -12,6 +12,18 @@ outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 make_run_dir "$work/run"
 export HOME="$work/run/home"
 
+# A batch starts its workers as the system starts any program: under qemu's user mode that needs
+# the kernel to know the processor's programs (binfmt_misc), which a cross build's host may not.
+case "${EMULATOR:-}" in
+  *qemu-*)
+    processor="${EMULATOR##*qemu-}"
+    processor="${processor%% *}"
+    if ! grep -qs '^enabled' "/proc/sys/fs/binfmt_misc/qemu-$processor"; then
+      skip "no binfmt_misc entry for $processor: the emulated program cannot start workers"
+      exit 0
+    fi ;;
+esac
+
 # variants SEED OUT.csv EXPECT.tsv: a variants' file of the golden cases, random sets (with
 # decimal points and commas, quoted names, Russian names) and bad rows; EXPECT.tsv says, for each
 # row, its line, its name, the code it must end with, its key and the figures a single run is
