@@ -6,7 +6,7 @@
 set -u
 . "$(dirname "$0")/common.sh" "$@"
 make_run_dir "$work/run"
-status=$(cd "$work/run" && HOME="$work/run/home" TERM=xterm python3 - "${native_program:-$program}" <<'PY'
+status=$(cd "$work/run" && HOME="$work/run/home" TERM=xterm python3 - "$program" <<'PY'
 import fcntl, os, pty, select, signal, struct, sys, termios, time
 signal.signal(signal.SIGHUP, signal.SIG_IGN)  # the leader of the session survives the hang-up
 master, slave = pty.openpty()

@@ -57,10 +57,16 @@ RUN_PATH="$work/fake:$PATH" run -o "$work/o" --open
 for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
 [ "$(cat "$work/opened" 2>/dev/null)" = "$(printf '1\n%s' "$work/o/index.html")" ] ||
   fail "--open: the opener was asked for: $(cat "$work/opened" 2>/dev/null)"
-# Without an opener the work is still done and in place: status 0 and a line saying so.
+# Without an opener the work is still done and in place: status 0 and a line saying so. (A PATH
+# with nothing on it but the emulator, when there is one.)
+mkdir -p "$work/nothing"
+[ -n "${EMULATOR:-}" ] && ln -s "$(command -v "${EMULATOR%% *}")" "$work/nothing/"
 RUN_PATH="$work/nothing" run -o "$work/o" --open
 [ "$status" = 0 ] || fail "--open without an opener: status $status"
-grep -q "не удалось открыть страницу" "$work/err" || fail "--open without an opener: nothing said"
+# (qemu's user mode starts a program for its guest in a way that cannot tell it failed.)
+if [ -z "${EMULATOR:-}" ]; then
+  grep -q "не удалось открыть страницу" "$work/err" || fail "--open without an opener: nothing said"
+fi
 
 # An unknown option: two short lines on standard error, nothing else, status 64.
 run --frobnicate
