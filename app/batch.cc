@@ -340,7 +340,10 @@ void ComputeYear(BatchSet& set) {
 
 std::vector<BatchSet> ReadVariants(const std::string& path, std::size_t figure_count) {
   platform::File file;
-  platform::OpenForReading(file, path);
+  // The advice of a missing file by default speaks of the resources, not of this one.
+  if (!platform::OpenIfPresent(file, path))
+    platform::ErrorStop(platform::kFileNotFound, "open \"" + platform::Utf8ToCp866(path) + "\"",
+                        platform::MissingFileAdvice());
   std::vector<BatchSet> sets;
   std::vector<std::string> folded;  // of the names taken so far
   std::string line;

@@ -363,6 +363,14 @@ if not tail[-1].startswith("Наборов: 400, готово 400") or tail[-2].
 PY
 fi
 
+# A variants' file that is missing is error 2, with advice about that file rather than the
+# resources; one that is a folder is 5.
+batch "$work/m" "$work/missing.csv"
+[ "$status" = 2 ] || fail "a missing variants' file: status $status"
+grep -q "8x8.fnt" "$work/stderr" && fail "a missing variants' file: advice about the resources"
+batch "$work/m" "$work"
+[ "$status" = 5 ] || fail "a folder as the variants' file: status $status"
+
 # The template is a file the batch takes.
 (cd "$work/run" && "$program" --batch-template >"$work/t.csv") || fail "--batch-template: $?"
 batch "$work/t" "$work/t.csv"
