@@ -132,16 +132,18 @@ TEST(BatchTest, ANameMustBeAPlainFolderNameEverywhere) {
 
 TEST(BatchTest, NamesThatShareAFolderWhereCaseIsIgnored) {
   const struct {
+    const char* why;
     std::string_view a, b;
     bool same;
   } cases[] = {
-      {"Student", "student", true}, {"ИВАНОВ", "иванов", true},  // А-П and Р-Я lie in two rows of
-                                                                 // UTF-8
-      {"ЁЖИК", "ёжик", true},  // Ё stands apart from the rest
-      {"Яблоко", "яблоко", true},   {"ivanov", "иванов", false}, {"a1", "a2", false},
+      {"Latin", "Student", "student", true},
+      {"Russian, from both rows of UTF-8 (А-П and Р-Я)", "ИВАНОВ", "иванов", true},
+      {"Ё, which stands apart from the rest", "ЁЖИК", "ёжик", true},
+      {"the last letter", "Яблоко", "яблоко", true},
+      {"a Latin name and its Russian spelling", "ivanov", "иванов", false},
+      {"two names", "a1", "a2", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(FoldedName(c.a) == FoldedName(c.b), c.same) << c.a << " " << c.b;
+  for (const auto& c : cases) EXPECT_EQ(FoldedName(c.a) == FoldedName(c.b), c.same) << c.why;
 }
 
 TEST(BatchTest, TheSummaryQuotesEscapesAndEncodes) {
