@@ -104,9 +104,12 @@ Handle Win32FileSystem::OpenFolder(Handle folder, const std::string& name, bool 
   }
   BY_HANDLE_FILE_INFORMATION info{};
   const std::wstring final = FinalPathOf(h);
-  if (!GetFileInformationByHandle(h, &info) ||
-      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || final.empty()) {
+  const bool known = GetFileInformationByHandle(h, &info);
+  // Opened as itself, a reparse point is a link that was not to be followed; followed, the folder
+  // may still carry one (a folder kept by OneDrive), which is no link.
+  const bool unfollowed_link = !follow && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || unfollowed_link ||
+      final.empty()) {
     CloseHandle(h);
     code = kPathNotFound;
     return kNoHandle;

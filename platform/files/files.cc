@@ -151,10 +151,15 @@ bool FillReadBuffer(File& file) {
   return true;
 }
 
+// The advice of a missing resource would not speak of a file the user named.
+[[noreturn]] void StopOnMissing(const std::string& name) {
+  ErrorStop(kFileNotFound, FailureOf(kFileNotFound, "open", name).place, MissingFileAdvice());
+}
+
 }  // namespace
 
 void OpenForReading(File& file, std::string_view name) {
-  if (!OpenIfPresent(file, name)) Fail(kFileNotFound, "open", file);
+  if (!OpenIfPresent(file, name)) StopOnMissing(file.name);
 }
 
 bool OpenIfPresent(File& file, std::string_view name) {
@@ -324,9 +329,7 @@ void UseAsStandardInput(std::string_view name) {
   bool is_folder = false;
   const int code = Os().UseAsStandardInput(path, is_folder);
   if (is_folder) FailOn(kAccessDenied, "open", path, kNotRegular);
-  // The advice of a missing resource would not speak of this file.
-  if (code == kFileNotFound)
-    ErrorStop(code, FailureOf(code, "open", path).place, MissingFileAdvice());
+  if (code == kFileNotFound) StopOnMissing(path);
   if (code != 0) FailOn(code, "open", path);
 }
 
