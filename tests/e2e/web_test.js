@@ -13,7 +13,7 @@ const {chromium} = require('playwright-core');
 
 const [pageFile, casesFile, out, servedUrl] = process.argv.slice(2);
 const cases = JSON.parse(fs.readFileSync(casesFile, 'utf8'));
-const pageUrl = 'file://' + path.resolve(pageFile);
+const pageUrl = require('url').pathToFileURL(path.resolve(pageFile)).href;
 const failures = [];
 const check = (ok, what) => {
   if (!ok) failures.push(what);

@@ -145,8 +145,10 @@ for _ in $(seq 50); do
 done
 [ -n "$port" ] || fail "no web server for the page"
 
-mkdir -p "$work/web"
-node "$here/web_test.js" "$page" "$work/cases.json" "$work/web" \
+# Opened from the disk where a user keeps it: a folder with a blank and Cyrillic in its name.
+mkdir -p "$work/web" "$work/Мои документы"
+cp "$page" "$work/Мои документы/"
+node "$here/web_test.js" "$work/Мои документы/$(basename "$page")" "$work/cases.json" "$work/web" \
   ${port:+"http://127.0.0.1:$port/$(basename "$page")"} >"$work/node.log" 2>&1 ||
   fail "the browser run: $(tail -n 5 "$work/node.log")"
 while IFS= read -r line; do fail "$line"; done <"$work/web/checks.txt"
