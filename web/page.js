@@ -69,7 +69,8 @@ function concat(chunks) {
   return all;
 }
 
-// The files of the output folder, in the order the program made them.
+// The files of the output folder, in the order the program made them. A hidden name is the run's
+// own (the folder's lock), not a result.
 function readFiles(fs) {
   let names = [];
   try {
