@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -72,6 +73,7 @@ class PosixFileSystem final : public FileSystem {
   int SyncFolder(Handle folder) override;
   int MakeFolder(Handle folder, const std::string& name) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
+  std::string FolderPath(Handle folder) override;
   int ProcessId() override;
   int UseAsStandardInput(const std::string& path, bool& is_folder) override;
   std::string HomeFolder() override;
@@ -248,6 +250,15 @@ int PosixFileSystem::HoldFolder(Handle folder, bool& not_regular) {
   }
   held.push_back({info.st_dev, info.st_ino});
   return 0;
+}
+
+std::string PosixFileSystem::FolderPath(Handle folder) {
+  // Linux names an open descriptor's file in /proc; elsewhere the system does not say.
+  char path[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(Fd(folder));
+  const ssize_t n = readlink(link.c_str(), path, sizeof path);
+  if (n <= 0 || n == static_cast<ssize_t>(sizeof path) || path[0] != '/') return "";
+  return std::string(path, static_cast<std::size_t>(n));
 }
 
 int PosixFileSystem::ProcessId() {

@@ -72,6 +72,7 @@ class Win32FileSystem final : public FileSystem {
   int SyncFolder(Handle) override { return 0; }  // MOVEFILE_WRITE_THROUGH did it
   int MakeFolder(Handle folder, const std::string& name) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
+  std::string FolderPath(Handle folder) override;
   int ProcessId() override;
   int UseAsStandardInput(const std::string& path, bool& is_folder) override;
   std::string HomeFolder() override;
@@ -273,6 +274,11 @@ int Win32FileSystem::HoldFolder(Handle folder, bool& not_regular) {
   }
   held.push_back(found->second);
   return 0;
+}
+
+std::string Win32FileSystem::FolderPath(Handle folder) {
+  const auto found = folders_.find(folder);
+  return found == folders_.end() ? "" : Utf16ToUtf8(found->second);
 }
 
 int Win32FileSystem::ProcessId() {

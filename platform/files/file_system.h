@@ -74,6 +74,9 @@ class FileSystem {
   // of another failure, not_regular when a link or a non-file is at the lock file's name. A
   // folder this process holds already (through another name too) is accepted.
   virtual int HoldFolder(Handle folder, bool& not_regular) = 0;
+  // Where the open folder is now, as an absolute path without links; empty when the system does
+  // not say.
+  virtual std::string FolderPath(Handle folder) = 0;
   virtual int ProcessId() = 0;
   // Makes the file the standard input; is_folder tells a folder at the name, which is refused.
   virtual int UseAsStandardInput(const std::string& path, bool& is_folder) = 0;

@@ -319,6 +319,11 @@ void LockFolder(std::string_view name) {
   StopOn(HoldOpenFolder(OpenFolderOnce(path, 0), path));
 }
 
+std::string OpenedFolderPath(std::string_view name) {
+  const Handle folder = OpenedOrNone(std::string(name));
+  return folder == kNoHandle ? "" : Os().FolderPath(folder);
+}
+
 void ProveWritable(std::string_view name) {
   const std::string path(name);
   StopOn(ProveWritable(OpenFolderOnce(path, 0), path));

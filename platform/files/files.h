@@ -82,6 +82,10 @@ void OpenFolder(std::string_view name, int make_levels = 0);
 // link or no file error 5. A folder already held by this run is accepted.
 void LockFolder(std::string_view name);
 
+// The real path of a folder the run has opened, where it is now (it may have been moved since);
+// empty when it is not open or the system does not say.
+std::string OpenedFolderPath(std::string_view name);
+
 // Makes a file in the open folder and removes it, so that a folder the run may not write in stops
 // it at the start.
 void ProveWritable(std::string_view name);

@@ -81,15 +81,17 @@ std::string ExecutableFolder() {
 }
 
 std::string NativePath(std::string path) {
-  // The folder's real path: no "." or ".." parts and no links, whatever -o or HOME said.
+  // The folder's real path: no "." or ".." parts and no links, whatever -o or HOME said; for a
+  // folder the run holds, where that folder is, whatever its path names now.
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "."
                              : slash == 0               ? "/"
                                                         : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string base = OpenedFolderPath(folder);
   char real[PATH_MAX];
-  if (!realpath(folder.c_str(), real)) return AbsolutePath(std::move(path));
-  const std::string base(real);
+  if (base.empty() && realpath(folder.c_str(), real)) base = real;
+  if (base.empty()) return AbsolutePath(std::move(path));
   return base + (base.back() == '/' ? "" : "/") + name;
 }
 

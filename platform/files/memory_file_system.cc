@@ -403,6 +403,13 @@ int MemoryFileSystem::HoldFolder(Handle folder, bool& not_regular) {
   return 0;
 }
 
+std::string MemoryFileSystem::FolderPath(Handle folder) {
+  const auto found = folders_.find(folder);
+  return found == folders_.end() || found->second.empty() || found->second.front() != '/'
+             ? ""
+             : found->second;
+}
+
 int MemoryFileSystem::UseAsStandardInput(const std::string& path, bool& is_folder) {
   is_folder = false;
   if (const int code = Enter("UseAsStandardInput " + path)) return code;

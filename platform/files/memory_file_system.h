@@ -80,6 +80,7 @@ class MemoryFileSystem final : public FileSystem {
   int SyncFolder(Handle folder) override;
   int MakeFolder(Handle folder, const std::string& name) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
+  std::string FolderPath(Handle folder) override;
   int ProcessId() override { return kProcessId; }
   int UseAsStandardInput(const std::string& path, bool& is_folder) override;
   std::string HomeFolder() override { return "/home/user"; }

@@ -102,7 +102,8 @@ run "another user's lock on the folder" 0 '' -o "$home/out"
 wait "$locker"
 
 # --- The output folder swapped for a link to another folder while the run waits at its first
-# question: the files go to the folder the run opened, where it now lies, not where the link leads.
+# question: the files go to the folder the run opened, where it now lies, not where the link leads,
+# and the closing line says where they are.
 fresh; mkdir "$home/out" && chown 65534:65534 "$home/out"
 mkfifo "$work/keys"
 (cd "$run_dir" && HOME="$home" exec "${as_user[@]}" "$program" -o "$home/out" <"$work/keys" \
@@ -116,6 +117,8 @@ cat "$work/in.ok" >&3
 exec 3>&-
 wait "$pid" || fail "swap: status $? ($(cat "$work/err"))"
 [ -s "$home/out.moved/index.html" ] || fail "swap: the page is not in the folder the run opened"
+[ "$(tail -n 1 "$work/out")" = "$(realpath "$home/out.moved")/index.html" ] ||
+  fail "swap: the closing line names $(tail -n 1 "$work/out"), not where the page is"
 [ -z "$(ls -A "$home/elsewhere")" ] || fail "swap: the run wrote $(ls -A "$home/elsewhere") where the link leads"
 rm "$work/keys"
 
