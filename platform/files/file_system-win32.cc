@@ -278,7 +278,7 @@ int Win32FileSystem::HoldFolder(Handle folder, bool& not_regular) {
 
 std::string Win32FileSystem::FolderPath(Handle folder) {
   const auto found = folders_.find(folder);
-  return found == folders_.end() ? "" : Utf16ToUtf8(found->second);
+  return found == folders_.end() ? "" : Utf16ToUtf8(found->second.c_str());
 }
 
 int Win32FileSystem::ProcessId() {
