@@ -313,6 +313,14 @@ for line in open(sys.argv[1], encoding="utf-8-sig", newline="").read().split("\r
     if row[2] == "0": print(row[0])
 PY
     [ -s "$work/k/summary.csv" ] || fail "$delay s: no summary"
+    # A stop before the batch's first summary (it is put in place before any set is begun) leaves
+    # the last batch's, which still tells the sets as they are.
+    if cmp -s "$work/k/summary.csv" "$work/out/summary.csv"; then
+      for set in "$work/out"/*/; do
+        same_set "$set" "$work/k/$(basename "$set")" || fail "$delay s: an old set changed"
+      done
+      : >"$work/listed"
+    fi
     while read -r line; do
       name=$(awk -F'\037' -v n="$line" '$1 == n { print $2 }' "$work/w.tsv")
       same_set "$work/k/$name" "$work/ref-w/$line" ||
