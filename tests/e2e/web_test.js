@@ -137,6 +137,20 @@ async function keyboardCase(page, c) {
   });
   const first = await openPage(context);
   await noSidewaysScroll(first, 'the form at 390x844');
+  // What the form says: the browser question, and each field's label and the heading of its group.
+  fs.writeFileSync(
+      path.join(out, 'labels.json'),
+      JSON.stringify(await first.evaluate(
+          () => ({
+            question: document.getElementById('browser-question').textContent,
+            figures: Array.from(document.querySelectorAll('#fields input')).map((input) => {
+              const group = input.closest('fieldset');
+              return {
+                label: input.labels.length ? input.labels[0].textContent : '',
+                legend: group ? group.querySelector('legend').textContent : ''
+              };
+            })
+          }))));
   await first.screenshot({path: path.join(out, 'form-390x844.png')});
 
   // A tab of its own for each case: Chromium holds back a tab's downloads after the first few.

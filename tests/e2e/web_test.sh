@@ -1,12 +1,13 @@
 #!/bin/bash
-# The single page in headless Chromium, opened from the disk: the golden figure sets and random
-# ones typed into its form as a Russian user types them (a decimal comma, thousands parted by a
-# blank), every downloaded file and the zip of them all against the native build's files for the
-# same figures and the golden sums; a refused figure shows the program's own words beside its
-# field, as the native program says them to a person at its keyboard, and gets the focus; a
-# failing calculation shows the native program's error line; the figures typed by keyboard alone;
-# a reload and a loaded figures.txt give the run again; the page from a static web server gives
-# the same files; the form and the results at 390x844 scroll no sideways.
+# The single page in headless Chromium, opened from the disk: its form labelled and grouped with
+# the native program's own prompts and headings; the golden figure sets and random ones typed into
+# it as a Russian user types them (a decimal comma, thousands parted by a blank), every downloaded
+# file and the zip of them all against the native build's files for the same figures and the
+# golden sums; a refused figure shows the program's own words beside its field, as the native
+# program says them to a person at its keyboard, and gets the focus; a failing calculation shows
+# the native program's error line; the figures typed by keyboard alone; a reload and a loaded
+# figures.txt give the run again; the page from a static web server gives the same files; the
+# form and the results at 390x844 scroll no sideways.
 # Usage: web_test.sh PAGE NATIVE_PROGRAM NATIVE_BUILD [RANDOM_SETS]
 # playwright-core is looked for beside the page (web-test/node_modules) or on NODE_PATH.
 set -u
@@ -245,6 +246,43 @@ for c in json.load(open(sys.argv[1])):
     print(f"{c['name']}\t{kind}\t{' '.join(c.get('sums', []))}")
 PY
 )
+# The form speaks as the program does: the native program's output from a file holds each prompt
+# with the figure read after it, and the heading lines before a series. Each field's label is its
+# prompt; a month's field lies under its series' heading, any other field under none.
+printf '%s\n' i $(seq 27) >"$work/seq.in"
+make_run_dir "$work/prompts"
+(cd "$work/prompts" && HOME="$work/prompts" "$program" -o "$work/prompts/out" <"$work/seq.in" \
+  >"$work/prompts.out" 2>&1) || fail "the native program's prompts: $(cat "$work/prompts.out")"
+python3 - "$work/prompts.out" "$work/web/labels.json" >"$work/labels.check" <<'PY' ||
+import json, re, sys
+lines = open(sys.argv[1], encoding='utf-8').read().split('\n')
+shown = json.load(open(sys.argv[2]))
+figures = shown['figures']
+if len(figures) != 27:
+    print(f'the form has {len(figures)} fields, not 27')
+heading, at = '', 0
+for k, field in enumerate(figures):
+    typed = str(k + 1)
+    while at < len(lines) and not (lines[at].endswith(' ' + typed) or lines[at].endswith(': ' + typed)):
+        heading = lines[at].strip()
+        at += 1
+    if at == len(lines):
+        print(f'figure {k}: no prompt in the native output')
+        break
+    prompt = lines[at][:-len(typed)]
+    if k == 0 and not prompt.startswith(shown['question']):
+        print(f'the browser question "{shown["question"]}" is not the program\'s')
+    label = field['label']
+    if not label or not prompt.rstrip().rstrip(':').endswith(label):
+        print(f'figure {k}: labelled "{label}", the program asks "{prompt}"')
+    month = re.fullmatch(r'\S+: ', prompt) is not None
+    if field['legend'].strip() != (heading if month else ''):
+        print(f'figure {k}: under "{field["legend"]}", the program\'s heading "{heading}"')
+    at += 1
+PY
+  fail "the form: no labels read from the page"
+while IFS= read -r line; do fail "the form: $line"; done <"$work/labels.check"
+
 # After a reload and from a loaded figures.txt, the last run's files again.
 last=$(python3 -c 'import json, sys; print([c["name"] for c in json.load(open(sys.argv[1]))
   if not c.get("refused") and not c.get("failing") and not c.get("keyboard")][-1])' \
