@@ -86,6 +86,7 @@ TEST(BatchTest, TheFieldCountAndTheName) {
 }
 
 TEST(BatchTest, ANameMustBeAPlainFolderNameEverywhere) {
+  const std::string too_long(256, 'a');  // outlives the table, which only views it
   const struct {
     const char* why;
     std::string_view name;
@@ -124,7 +125,7 @@ TEST(BatchTest, ANameMustBeAPlainFolderNameEverywhere) {
       {"the summary's page, in another case", "Summary.HTML", false},
       {"not UTF-8", "\xC0\xAF", false},
       {"a cut UTF-8 sequence", "\xD0", false},
-      {"longer than a name may be", std::string(256, 'a'), false},
+      {"longer than a name may be", too_long, false},
   };
   for (const auto& c : cases) EXPECT_EQ(NameProblem(c.name).empty(), c.ok) << c.why;
   EXPECT_TRUE(NameProblem(std::string(255, 'a')).empty()) << "the longest name";
