@@ -1,6 +1,7 @@
 // File access for every subsystem. Each operation is checked as soon as it returns; a failure is
-// an error stop with the code of its cause (2, 3, 5, 100, 101) and the file's name as the place.
-// Names are paths in the operating system's own bytes.
+// an error stop with the code of its cause (2, 3, 4, 5, 100, 101) and the file's name as the
+// place. Names are paths in the operating system's own bytes; a name in a folder the run has
+// opened (OpenFolder, LockFolder) is reached through that opening, not through its path.
 //
 // The run never opens, follows or deletes a file it did not make itself: what it reads must be
 // a regular file, what it writes is made fresh under a temporary name and renamed into place, so
