@@ -139,6 +139,17 @@ for name in Exit.txt $outputs; do
   grep -qF "Введите" "$work/out" && fail "FIFO at $name: the dialogue began"
   [ -p "$at" ] || fail "FIFO at $name: not left as it was"
 done
+# The lock file of either folder: a link there is not followed, nor anything but a file used.
+for at in "$run_dir" "$out_dir"; do
+  [ "$at" = "$run_dir" ] && shown='\.' || shown='.*/Экономик'
+  fresh; mkdir -p "$out_dir"; echo theirs >"$work/foreign"
+  ln -s "$work/foreign" "$at/.ekonomik.lock"
+  run "link as the lock file in $at" 5 "lock folder \"$shown\" \\(the lock file is not a regular file\\)"
+  [ "$(cat "$work/foreign")" = theirs ] || fail "link as the lock file: its target was changed"
+  grep -qF "Введите" "$work/out" && fail "link as the lock file: the dialogue began"
+  fresh; mkdir -p "$out_dir"; mkfifo "$at/.ekonomik.lock"
+  run "FIFO as the lock file in $at" 5 "lock folder \"$shown\" \\(the lock file is not a regular file\\)"
+done
 fresh; rm "$run_dir/8x8.fnt"; mkfifo "$run_dir/8x8.fnt"
 run "FIFO at 8x8.fnt" 5 'open "8x8.fnt" \(not a regular file\)'
 fresh; ln -sf /dev/zero "$run_dir/8x8.fnt"
