@@ -82,10 +82,14 @@ grep -qF "Введите" "$work/out" && fail "HOME a file: the dialogue began"
 [ -e "$run_dir/Exit.txt" ] && fail "HOME a file: Exit.txt written"
 
 # --- 4: too few descriptors allowed (ulimit -n), said as such and before the first question.
-# (Only the standard three open, whatever the test was started with; an emulator needs more of
-# its own than the program does.)
-[ -n "${EMULATOR:-}" ] && skip "ulimit -n under an emulator limits the emulator"
-for n in $([ -z "${EMULATOR:-}" ] && echo 4 5 6); do
+# (Only the standard three open, whatever the test was started with; an emulator, or a sanitizer's
+# runtime checking a pointer, needs descriptors of its own that the limit takes.)
+few_descriptors="4 5 6"
+if [ -n "${EMULATOR:-}" ] || [ -n "${EKONOMIK_INSTRUMENTED:-}" ]; then
+  skip "ulimit -n under an emulator or a sanitizer limits that too"
+  few_descriptors=""
+fi
+for n in $few_descriptors; do
   fresh
   run "ulimit -n $n" 4 '.*' "$work/in.ok" \
     bash -c "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n $n; exec \"\$0\""
