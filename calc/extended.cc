@@ -219,6 +219,51 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// 5^0 to 5^26: with a decimal of 64 bits, or a halfway point of 66, a product below 2^128.
+constexpr int kLargestFivePower = 26;
+constexpr std::array<std::uint64_t, kLargestFivePower + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kLargestFivePower + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  return p;
+}();
+
+// The order of a x 2^a_exponent against b x 2^b_exponent, a and b nonzero: -1, 0 or 1.
+int CompareScaled(Wide a, int a_exponent, Wide b, int b_exponent) {
+  const int a_top = TopBit(a) + a_exponent, b_top = TopBit(b) + b_exponent;
+  if (a_top != b_top) return a_top < b_top ? -1 : 1;
+  a <<= 127 - TopBit(a);
+  b <<= 127 - TopBit(b);
+  return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+// The order of digits x 10^exponent (digits nonzero) against ((sig << k) - 1) x 2^binary: in 128
+// bits where the power of five fits, in whole numbers of any size beyond.
+int CompareDecimalWithHalfway(std::uint64_t digits, int exponent, std::uint64_t sig, int k,
+                              int binary) {
+  if (exponent >= -kLargestFivePower && exponent <= kLargestFivePower) {
+    Wide decimal = digits, halfway = (Wide{sig} << k) - 1;
+    const auto five = kPowersOfFive[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    if (exponent >= 0)
+      decimal *= five;
+    else
+      halfway *= five;
+    return CompareScaled(decimal, exponent, halfway, binary);
+  }
+  BigUint decimal(digits), halfway(sig);
+  halfway.ShiftLeft(k);
+  halfway.Subtract(BigUint(1));
+  if (exponent >= 0)
+    decimal.Multiply(BigUint::Pow10(exponent));
+  else
+    halfway.Multiply(BigUint::Pow10(-exponent));
+  if (binary >= 0)
+    halfway.ShiftLeft(binary);
+  else
+    decimal.ShiftLeft(-binary);
+  return Compare(decimal, halfway);
+}
+
 // 10^0 to 10^27, every one exact.
 Extended PowerOfTen(int n) {
   static const std::array<Extended, 28> powers = [] {
@@ -449,6 +494,17 @@ DecimalDigits SignificantDigits(Extended magnitude, int count) {
     result.exponent = exponent;
     return result;
   }
+}
+
+bool ReadsAsAtLeast(std::uint64_t digits, int exponent, Extended x) {
+  if (digits == 0) return false;
+  const std::uint64_t sig = x.significand();
+  // The Extended below x is a unit of x's last bit less, half a unit where x is a power of two
+  // above the subnormals: the halfway point is (sig x 2^k - 1) units of 2^-k.
+  const int k = sig == std::uint64_t{1} << 63 && x.exponent() > 1 ? 2 : 1;
+  const int unit = std::max<int>(x.exponent(), 1) - Extended::kBias - 63;
+  const int order = CompareDecimalWithHalfway(digits, exponent, sig, k, unit - k);
+  return order > 0 || (order == 0 && (sig & 1) == 0);
 }
 
 }  // namespace calc

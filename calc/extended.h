@@ -92,6 +92,11 @@ struct DecimalDigits {
 };
 DecimalDigits SignificantDigits(Extended magnitude, int count);
 
+// Whether the decimal digits x 10^exponent, read by ParseDecimal, gives at least x (positive and
+// finite), told exactly without reading it: rounded to nearest, a decimal reaches x from halfway
+// between x and the Extended below it, the halfway point itself when x is the even one.
+bool ReadsAsAtLeast(std::uint64_t digits, int exponent, Extended x);
+
 // --- constexpr parts, defined here so that constants are made by the compiler.
 
 namespace extended_detail {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "tests/extended_operands.h"
@@ -64,6 +65,53 @@ TEST(ExtendedTest, ChecksumOfTheFixedCasesIsTheX87s) {
         sum.Add(static_cast<std::uint64_t>(d.exponent));
       });
   EXPECT_EQ(sum.sum, 0x98d4879c24091731ULL) << std::hex << sum.sum;
+}
+
+// Whether a decimal reads as at least x, told without reading it, against reading it: decimals of
+// 19 digits a few units from x's own straddle the halfway point to the Extended below, over
+// normal values, powers of two (where the one below is half as far), subnormals and the range's
+// ends; fewer digits reach farther from x.
+TEST(ExtendedTest, ReadsAsAtLeastAsParseDecimalReads) {
+  const auto check = [](std::uint64_t digits, int exponent, Extended x) {
+    const std::string text = std::to_string(digits) + "e" + std::to_string(exponent);
+    EXPECT_EQ(ReadsAsAtLeast(digits, exponent, x), ParseDecimal(text) >= x)
+        << text << " against " << x.exponent() << " " << x.significand();
+  };
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 60000; ++i) {
+    // Mostly within 2^-300 to 2^300, where a run's values lie; one in thirty anywhere.
+    auto exponent =
+        static_cast<std::uint16_t>(i % 30 == 0 ? 1 + random() % (Extended::kMaxExponent - 1)
+                                               : Extended::kBias - 300 + random() % 600);
+    std::uint64_t sig = random() | std::uint64_t{1} << 63;
+    if (i % 7 == 1) sig = std::uint64_t{1} << 63;  // a power of two
+    if (i % 97 == 2) {                             // a subnormal, or the smallest normal
+      exponent = static_cast<std::uint16_t>(i % 2);
+      sig = exponent == 0 ? (random() >> (1 + random() % 63)) | 1 : std::uint64_t{1} << 63;
+    }
+    const Extended x = Extended::FromBits(false, exponent, sig);
+    const int count = i % 5 == 0 ? 1 + static_cast<int>(random() % 19) : 19;
+    const DecimalDigits d = SignificantDigits(x, count);
+    std::uint64_t digits = 0;
+    for (int j = 0; j < count; ++j)
+      digits = digits * 10 + static_cast<std::uint64_t>(d.digit[j] - '0');
+    for (std::uint64_t delta = 0; delta <= 6; ++delta)
+      if (digits + delta > 3) check(digits + delta - 3, d.exponent - (count - 1), x);
+  }
+  // Decimals exactly halfway between two Extendeds, M x 2^q with M odd of 65 bits: 3 x 10^27
+  // (M = 3 x 5^27, q = 27) and 13 x 10^26 (M = 13 x 5^26, q = 26); the even one of the two takes
+  // the tie, the Extended above and the one below each tried.
+  struct Tie {
+    std::uint64_t digits, five_power;
+    int exponent;
+  } ties[] = {{3, 7450580596923828125u, 27}, {13, 1490116119384765625u, 26}};
+  for (const Tie& tie : ties) {
+    const extended_detail::Wide halfway = extended_detail::Wide{tie.digits} * tie.five_power;
+    const auto exponent = static_cast<std::uint16_t>(tie.exponent + 1 + 63 + Extended::kBias);
+    for (const extended_detail::Wide neighbour : {halfway + 1, halfway - 1})
+      check(tie.digits, tie.exponent,
+            Extended::FromBits(false, exponent, static_cast<std::uint64_t>(neighbour >> 1)));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "report/indicators_csv.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <variant>
@@ -7,8 +9,8 @@
 
 #include "calc/indicator_set.h"
 #include "calc/real.h"
-#include "platform/text/codepage.h"
 #include "platform/files/files.h"
+#include "platform/text/codepage.h"
 
 namespace report {
 namespace {
@@ -84,51 +86,105 @@ Real ValueInMonth(const Row& row, int month) {
 
 namespace {
 
-// The digits of a decimal form with the separator given, trailing zeros dropped.
-std::string DecimalForm(bool negative, const calc::DecimalDigits& d, int count, char point) {
-  std::string text = negative ? "-" : "";
-  std::string digits(d.digit, static_cast<std::size_t>(count));
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+// The Real's format as the Extended holds it: 40 significant bits, the first dropped one of the
+// 64 deciding, nothing below 2^-128.
+constexpr std::uint64_t kHalfRealUnit = std::uint64_t{1} << (64 - 40 - 1);
+constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
+constexpr int kSmallestRealExponent = calc::Extended::kBias - 128;
+
+// The digits of a decimal form with the separator given, trailing zeros dropped, added to text.
+void AppendDecimalForm(std::string& text, bool negative, const calc::DecimalDigits& d, int count,
+                       char point) {
+  if (negative) text += '-';
+  auto n = static_cast<std::size_t>(count);
+  while (n > 1 && d.digit[n - 1] == '0') --n;
   if (d.exponent < -5 || d.exponent >= 15) {
-    text += digits.substr(0, 1);
-    if (digits.size() > 1) text += point + digits.substr(1);
-    return text + (d.exponent < 0 ? "E-" : "E+") + std::to_string(std::abs(d.exponent));
+    text += d.digit[0];
+    if (n > 1) (text += point).append(d.digit + 1, n - 1);
+    char exponent[8];
+    const auto written = std::to_chars(exponent, exponent + sizeof exponent, std::abs(d.exponent));
+    (text += d.exponent < 0 ? "E-" : "E+").append(exponent, written.ptr);
+    return;
   }
-  if (d.exponent < 0)
-    return text + "0" + point + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') +
-           digits;
+  if (d.exponent < 0) {
+    (text += '0') += point;
+    text.append(static_cast<std::size_t>(-d.exponent - 1), '0').append(d.digit, n);
+    return;
+  }
   const auto whole = static_cast<std::size_t>(d.exponent + 1);
-  if (digits.size() <= whole) return text + digits + std::string(whole - digits.size(), '0');
-  return text + digits.substr(0, whole) + point + digits.substr(whole);
+  if (n <= whole) {
+    text.append(d.digit, n).append(whole - n, '0');
+    return;
+  }
+  (text.append(d.digit, whole) += point).append(d.digit + whole, n - whole);
 }
 
-}  // namespace
+// Whether count digits d of a value read back as the Real real (the value rounded). When the
+// value is that Real, told by where the decimal lies against the magnitudes that round to it:
+// from halfway to the Real below (a quarter of its unit below a power of two, nothing below the
+// smallest Real), up to halfway to the one above. Otherwise by reading the decimal back.
+bool ReadsBack(calc::Extended value, const std::optional<calc::Real>& real,
+               const calc::DecimalDigits& d, int count) {
+  if (!real) return false;
+  if (!SameBits(*real, value)) {
+    std::string text;
+    AppendDecimalForm(text, value < 0, d, count, '.');
+    const std::optional<calc::Real> back = calc::RoundToReal(calc::ParseDecimal(text));
+    return back && SameBits(*back, *real);
+  }
+  const std::uint64_t sig = value.significand();
+  const std::uint16_t exponent = value.exponent();
+  calc::Extended low = calc::Extended::FromBits(false, exponent, sig - kHalfRealUnit);
+  if (sig == kLeadingBit)
+    low = exponent == kSmallestRealExponent
+              ? calc::Abs(value)
+              : calc::Extended::FromBits(false, static_cast<std::uint16_t>(exponent - 1),
+                                         0 - kHalfRealUnit);
+  const calc::Extended high = calc::Extended::FromBits(false, exponent, sig + kHalfRealUnit);
+  std::uint64_t digits = 0;
+  for (int i = 0; i < count; ++i)
+    digits = digits * 10 + static_cast<std::uint64_t>(d.digit[i] - '0');
+  const int unit = d.exponent - (count - 1);
+  return calc::ReadsAsAtLeast(digits, unit, low) && !calc::ReadsAsAtLeast(digits, unit, high);
+}
 
-std::string CsvNumber(calc::Extended value) {
-  if (value == 0) return "0";
+// The value as the file writes it, added to text.
+void AppendCsvNumber(std::string& text, calc::Extended value) {
+  if (value == 0) {
+    text += '0';
+    return;
+  }
   const calc::Extended magnitude = calc::Abs(value);
   const std::optional<calc::Real> real = calc::RoundToReal(value);
   // The fewest digits that read back as the same Real. A Real's ulp is far below half a unit of
   // its 12th digit, so when 12 digits do, the 12-digit form with its zeros dropped is the shortest.
   for (int count = 12; count < kDigits; ++count) {
     const calc::DecimalDigits d = calc::SignificantDigits(magnitude, count);
-    const std::optional<calc::Real> back =
-        calc::RoundToReal(calc::ParseDecimal(DecimalForm(value < 0, d, count, '.')));
-    if (real && back && SameBits(*back, *real)) return DecimalForm(value < 0, d, count, ',');
+    if (ReadsBack(value, real, d, count)) return AppendDecimalForm(text, value < 0, d, count, ',');
   }
-  return DecimalForm(value < 0, calc::SignificantDigits(magnitude, kDigits), kDigits, ',');
+  AppendDecimalForm(text, value < 0, calc::SignificantDigits(magnitude, kDigits), kDigits, ',');
+}
+
+}  // namespace
+
+std::string CsvNumber(calc::Extended value) {
+  std::string text;
+  AppendCsvNumber(text, value);
+  return text;
 }
 
 void WriteIndicatorsCsv(std::string_view path) {
   platform::File file;
   platform::CreateOutput(file, path);
-  std::string heading = "\xEF\xBB\xBF" + platform::Cp866ToUtf8("Показатель;Обозначение"_cp866);
+  std::string heading = "\xEF\xBB\xBF";
+  heading += platform::Cp866ToUtf8("Показатель;Обозначение"_cp866);
   for (int m = 1; m <= 12; ++m)
-    heading += ";" + platform::Cp866ToUtf8(IndicatorSet.MonthNames[static_cast<std::size_t>(m)]);
+    (heading += ';') += platform::Cp866ToUtf8(IndicatorSet.MonthNames[static_cast<std::size_t>(m)]);
   platform::WriteTextLine(file, heading);
   for (const Row& row : Rows()) {
-    std::string line = platform::Cp866ToUtf8(row.name) + ";" + platform::Cp866ToUtf8(row.label);
-    for (int m = 1; m <= 12; ++m) line += ";" + CsvNumber(ValueInMonth(row, m));
+    std::string line = platform::Cp866ToUtf8(row.name);
+    (line += ';') += platform::Cp866ToUtf8(row.label);
+    for (int m = 1; m <= 12; ++m) AppendCsvNumber(line += ';', ValueInMonth(row, m));
     platform::WriteTextLine(file, line);
   }
   platform::CloseFile(file);

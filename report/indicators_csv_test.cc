@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string>
 
 #include "calc/real.h"
 
@@ -48,6 +50,56 @@ TEST(IndicatorsCsvTest, EveryRealReadsBackExactly) {
     for (char& c : text)
       if (c == ',') c = '.';
     ASSERT_TRUE(SameBits(*calc::RoundToReal(ParseDecimal(text)), real)) << text;
+  }
+}
+
+// The value a file's number stands for, read with a decimal point.
+calc::Extended ValueOf(std::string text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return ParseDecimal(text);
+}
+
+// The fewest digits found by where the decimal lies against the Real's rounding interval, against
+// the same search by reading each decimal back: 12 digits, then 13, then 14. Random Reals over the
+// whole range, and the Reals nearest short decimals (typed figures), whose 12- and 13-digit forms
+// fall close to the interval's ends. Two decimals of at most 14 digits that read as the same
+// Extended are the same decimal, so equal values mean equal digits.
+TEST(IndicatorsCsvTest, FewestDigitsAsByReadingBack) {
+  const auto by_reading_back = [](calc::Real real) {
+    const calc::Extended magnitude = calc::Abs(real);
+    int count = 12;
+    for (; count < 14; ++count) {
+      const calc::DecimalDigits d = calc::SignificantDigits(magnitude, count);
+      const std::string text = std::string(real < 0 ? "-" : "") + d.digit[0] + "." +
+                               std::string(d.digit + 1, static_cast<std::size_t>(count - 1)) + "e" +
+                               std::to_string(d.exponent);
+      const std::optional<calc::Real> back = calc::RoundToReal(ParseDecimal(text));
+      if (back && SameBits(*back, real)) return ParseDecimal(text);
+    }
+    const calc::DecimalDigits d = calc::SignificantDigits(magnitude, count);
+    return ParseDecimal(std::string(real < 0 ? "-" : "") + d.digit[0] + "." +
+                        std::string(d.digit + 1, 13) + "e" + std::to_string(d.exponent));
+  };
+  std::mt19937_64 random(17);
+  for (int i = 0; i < 200000; ++i) {
+    calc::Extended value;
+    if (i % 2 == 0) {
+      const std::uint64_t bits = random();
+      value = calc::Extended::FromBits(
+          (bits >> 8 & 1) != 0,
+          static_cast<std::uint16_t>(calc::Extended::kBias - 128 + bits % 255),
+          (random() | std::uint64_t{1} << 63) & ~((std::uint64_t{1} << 24) - 1));
+    } else {
+      std::uint64_t limit = 10;  // 1 to 15 digits
+      for (auto digits = random() % 15; digits > 0; --digits) limit *= 10;
+      const int exponent = static_cast<int>(random() % 40) - 25;
+      value = ParseDecimal(std::to_string(random() % limit) + "e" + std::to_string(exponent));
+    }
+    const std::optional<calc::Real> real = calc::RoundToReal(value);
+    if (!real || *real == 0) continue;
+    const std::string text = CsvNumber(*real);
+    ASSERT_TRUE(SameBits(ValueOf(text), by_reading_back(*real))) << text;
   }
 }
 
