@@ -81,6 +81,32 @@ run "HOME a file" 3 'make folder ".*/home/Documents"'
 grep -qF "Введите" "$work/out" && fail "HOME a file: the dialogue began"
 [ -e "$run_dir/Exit.txt" ] && fail "HOME a file: Exit.txt written"
 
+# --- 203: too little memory (ulimit -v), from the first thread that cannot be made to the last
+# allocation: either the run goes through or it stops with its line and advice, never an abort.
+if [ -n "${EMULATOR:-}" ] || [ -n "${EKONOMIK_INSTRUMENTED:-}" ]; then
+  skip "ulimit -v under an emulator or a sanitizer limits that too"
+else
+  stopped=0
+  for kb in 16000 13000 12000 11000 10000 8000 6000; do
+    fresh
+    (cd "$run_dir" && HOME="$home" bash -c "ulimit -v $kb; exec \"\$0\"" "$program" \
+      <"$work/in.ok" >"$work/out" 2>"$work/err")
+    status=$?
+    case "$status" in
+      0) ;;
+      203)
+        stopped=$((stopped + 1))
+        head -n 1 "$work/err" | grep -qE '^Runtime error 203 at memory( \(.*\))?\.$' ||
+          fail "ulimit -v $kb: error line \"$(head -n 1 "$work/err")\""
+        grep -qF "Не хватает памяти" "$work/err" || fail "ulimit -v $kb: no advice"
+        ls -A "$out_dir" 2>/dev/null | grep -q '\.tmp$' && fail "ulimit -v $kb: a temporary file stayed"
+        ;;
+      *) fail "ulimit -v $kb: status $status ($(head -c 300 "$work/err"))" ;;
+    esac
+  done
+  [ "$stopped" -gt 0 ] || fail "ulimit -v: no limit was low enough to stop a run"
+fi
+
 # --- 4: too few descriptors allowed (ulimit -n), said as such and before the first question.
 # (Only the standard three open, whatever the test was started with; an emulator, or a sanitizer's
 # runtime checking a pointer, needs descriptors of its own that the limit takes.)
