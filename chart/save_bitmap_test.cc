@@ -45,6 +45,24 @@ TEST_F(SaveBitmapTest, CornerPixelsLandInTheirBits) {
   EXPECT_EQ(static_cast<unsigned char>(file[63]), 0xFF);
 }
 
+// Every byte of the canvas lands in its row and column, the rows bottom first, each ended by three
+// zero bytes: a canvas of bytes from a pattern, each telling its place apart from its neighbours',
+// in the blocks and in the last rows and columns they leave.
+TEST_F(SaveBitmapTest, EveryCanvasByteLandsInItsRowAndColumn) {
+  for (std::size_t i = 0; i < Canvas.size(); ++i)
+    Canvas[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  Save("c.bmp");
+  const std::string file = ReadWholeFile("c.bmp");
+  ASSERT_EQ(file.size(), 26462u);
+  for (std::size_t r = 0; r < kCanvasHeight; ++r) {
+    const std::string_view row = std::string_view(file).substr(62 + 88 * r, 88);
+    for (std::size_t c = 0; c < kByteColumns; ++c)
+      ASSERT_EQ(static_cast<std::uint8_t>(row[c]), Canvas[kCanvasHeight * c + r])
+          << "row " << r << ", column " << c;
+    EXPECT_EQ(row.substr(85), std::string(3, '\0')) << "row " << r;
+  }
+}
+
 TEST_F(SaveBitmapTest, ReplacesAnExistingFile) {
   testing_support::WriteWholeFile("c.bmp", std::string(40000, 'x'));
   Save("c.bmp");

@@ -1,7 +1,9 @@
 #include "report/number_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace report {
 namespace {
@@ -22,34 +24,46 @@ std::string ExponentForm(bool negative, const DecimalDigits& digits) {
   return text + exponent;
 }
 
-// Keeps the first n digits, the first dropped digit deciding, half away from zero. The digits
-// kept are returned; a carry out of the first digit leaves "1" and raises the exponent.
-std::string RoundToDecimals(const DecimalDigits& digits, int n, int& exponent) {
+// The digits kept of the 18 by decimal position (position 0 is d0), "0" past them up to the last
+// position a fixed form shows (10^36 less a rounding up has 37 whole digits, then 18 decimals).
+struct Kept {
+  char digit[kExponentFormFrom + 1 + kSignificantDigits];
+  int count;
+};
+
+Kept NoDigits() {
+  Kept kept{};
+  std::fill(std::begin(kept.digit), std::end(kept.digit), '0');
+  return kept;
+}
+
+// Keeps the first n digits, the first dropped digit deciding, half away from zero; a carry out of
+// the first digit leaves "1" and raises the exponent.
+Kept RoundToDecimals(const DecimalDigits& digits, int n, int& exponent) {
   exponent = digits.exponent;
-  if (n >= kSignificantDigits) return std::string(digits.digit, kSignificantDigits);
-  if (n < 0) return "";
-  std::string kept(digits.digit, static_cast<std::size_t>(n));
-  if (digits.digit[n] < '5') return kept;
+  Kept kept = NoDigits();
+  if (n < 0) return kept;
+  kept.count = n < kSignificantDigits ? n : kSignificantDigits;
+  std::copy_n(digits.digit, kept.count, kept.digit);
+  if (n >= kSignificantDigits || digits.digit[n] < '5') return kept;
   for (int i = n - 1; i >= 0; --i) {
-    if (kept[static_cast<std::size_t>(i)] != '9') {
-      ++kept[static_cast<std::size_t>(i)];
+    if (kept.digit[i] != '9') {
+      ++kept.digit[i];
       return kept;
     }
-    kept[static_cast<std::size_t>(i)] = '0';
+    kept.digit[i] = '0';
   }
   ++exponent;  // all nines, or no digit kept and d0 of 5 or more
-  return "1";
+  kept.digit[0] = '1';
+  kept.count = 1;
+  return kept;
 }
 
-// The digit at decimal position p of the kept digits (position 0 is d0), "0" past their end.
-char DigitAt(const std::string& kept, int p) {
-  return p >= 0 && p < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(p)] : '0';
-}
-
-std::string PadToWidth(std::string text, std::int16_t width) {
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
+std::string PadToWidth(std::string_view text, std::int16_t width) {
+  const std::size_t size = std::max<std::size_t>(text.size(), width < 0 ? 0 : width);
+  std::string padded(size, ' ');
+  std::copy(text.begin(), text.end(), padded.end() - static_cast<std::ptrdiff_t>(text.size()));
+  return padded;
 }
 
 }  // namespace
@@ -59,28 +73,30 @@ std::string NumberText(calc::Extended value, std::int16_t width, int decimals) {
   const bool negative = value < 0;  // -0 is not below zero
   const calc::Extended magnitude = calc::Abs(value);
 
-  std::string kept;
+  Kept kept = NoDigits();
   int exponent = 0;
   if (magnitude != 0) {
     const DecimalDigits digits = calc::SignificantDigits(magnitude, kSignificantDigits);
     if (digits.exponent >= kExponentFormFrom)
       return PadToWidth(ExponentForm(negative, digits), width);
     kept = RoundToDecimals(digits, decimals + digits.exponent + 1, exponent);
-    if (kept.empty()) exponent = 0;
+    if (kept.count == 0) exponent = 0;
   }
 
-  std::string text = negative ? "-" : "";
-  if (exponent < 0 || kept.empty()) {
-    text += '0';
-  } else {
-    for (int p = 0; p <= exponent; ++p) text += DigitAt(kept, p);
-  }
+  // A sign, at most 37 whole digits (10^36 less a rounding up), a point and 18 decimals.
+  char text[1 + kExponentFormFrom + 1 + 1 + kSignificantDigits];
+  char* end = text;
+  if (negative) *end++ = '-';
+  if (exponent < 0 || kept.count == 0)
+    *end++ = '0';
+  else
+    end = std::copy_n(kept.digit, exponent + 1, end);
   if (decimals > 0) {
-    text += '.';
+    *end++ = '.';
     // Decimal i (from 1) is 10^-i, the digit at position exponent + i of the kept digits.
-    for (int i = 1; i <= decimals; ++i) text += kept.empty() ? '0' : DigitAt(kept, exponent + i);
+    for (int p = exponent + 1; p <= exponent + decimals; ++p) *end++ = p < 0 ? '0' : kept.digit[p];
   }
-  return PadToWidth(text, width);
+  return PadToWidth(std::string_view(text, static_cast<std::size_t>(end - text)), width);
 }
 
 std::string IntegerText(std::int32_t value, std::int16_t width) {
