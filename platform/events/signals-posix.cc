@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "platform/console/console.h"
-#include "platform/process/error_stop.h"
-#include "platform/events/signals.h"
 #include "platform/console/terminal.h"
+#include "platform/events/signals.h"
+#include "platform/process/error_stop.h"
 
 namespace platform {
 namespace {
@@ -38,20 +38,26 @@ bool Ignored(int signal_number) {
   return current.sa_handler == SIG_IGN;
 }
 
-// The signals the program takes, fixed at start. A signal the program was started with ignored
-// (nohup, a background job of a script) stays ignored.
+// The signals the program takes, fixed at start: blocked and waited for, never given a handler.
 sigset_t HandledSet() {
   static const sigset_t set = [] {
     sigset_t s;
     sigemptyset(&s);
     for (int n = 1; n < NSIG; ++n)
-      if (Ending(n) && !Ignored(n)) sigaddset(&s, n);
-    if (!Ignored(SIGTSTP)) sigaddset(&s, SIGTSTP);
+      if (Ending(n)) sigaddset(&s, n);
+    sigaddset(&s, SIGTSTP);
     sigaddset(&s, SIGCONT);
     sigaddset(&s, SIGWINCH);
     return s;
   }();
   return set;
+}
+
+// A signal the program was started with ignored (nohup, a background job of a script) stays
+// ignored. The program leaves how these are handled as it found them, so one ignored at start is
+// still ignored when it comes, and is asked about then, not each of them at start.
+bool IgnoredSinceStart(int signal_number) {
+  return (Ending(signal_number) || signal_number == SIGTSTP) && Ignored(signal_number);
 }
 
 // Dies of the signal with its default action, so that the shell sees 128 + signal.
@@ -97,6 +103,7 @@ void WaitForSignals() {
     siginfo_t info{};
     if (sigwaitinfo(&set, &info) < 0) continue;
     const int signal_number = EndingSignal(info);
+    if (IgnoredSinceStart(signal_number)) continue;
     if (signal_number == SIGTSTP) {
       StopAndContinue();
     } else if (signal_number == SIGCONT) {
