@@ -77,7 +77,8 @@ void CopyRows(char* rows) {
 
 void SaveBitmap(std::string_view path) {
   // The picture in memory first, every byte written once, then written in one forward pass.
-  const auto picture = std::make_unique_for_overwrite<char[]>(kPictureBytes);
+  // (Uninitialised, as make_unique_for_overwrite would make it, which not every library has.)
+  const std::unique_ptr<char[]> picture(new char[kPictureBytes]);
   std::copy(BmpHeader.begin(), BmpHeader.end(), picture.get());
   CopyRows(picture.get() + BmpHeader.size());
   platform::File file;
