@@ -30,7 +30,6 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kSummaryCsv = "summary.csv";
 constexpr std::string_view kSummaryHtml = "summary.html";
 // The workers' own folders, one a worker: a single run keeps its report in its working directory
@@ -350,7 +349,8 @@ std::vector<BatchSet> ReadVariants(const std::string& path, std::size_t figure_c
   for (std::size_t number = 1; !platform::AtEnd(file); ++number) {
     platform::ReadTextLine(file, line, kLongestLine);
     if (number == 1) {
-      if (line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+      if (line.starts_with(platform::kUtf8ByteOrderMark))
+        line.erase(0, platform::kUtf8ByteOrderMark.size());
       continue;  // the heading
     }
     const std::vector<std::string> fields = SplitFields(line);
@@ -438,7 +438,7 @@ std::string SummaryHeading() {
 void WriteSummaryCsv(const std::vector<BatchSet>& sets) {
   platform::File file;
   platform::CreateOutput(file, platform::OutputPath(kSummaryCsv));
-  platform::WriteTextLine(file, std::string(kByteOrderMark) + SummaryHeading());
+  platform::WriteTextLine(file, std::string(platform::kUtf8ByteOrderMark) + SummaryHeading());
   for (const BatchSet& set : sets) {
     if (!set.done) continue;
     const int code = set.row.code ? set.row.code : set.status;
@@ -625,7 +625,7 @@ void RunSets(std::vector<BatchSet>& sets, int workers) {
 }  // namespace
 
 std::string BatchTemplate() {
-  std::string heading = std::string(kByteOrderMark) + "Имя;Браузер (i или o)";
+  std::string heading = std::string(platform::kUtf8ByteOrderMark) + "Имя;Браузер (i или o)";
   for (const std::string& name : FigureNames()) heading += ";" + CsvField(name);
   // The formula report's example, with the decimal comma of a Russian spreadsheet in one figure.
   return heading +

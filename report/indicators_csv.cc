@@ -176,7 +176,7 @@ std::string CsvNumber(calc::Extended value) {
 void WriteIndicatorsCsv(std::string_view path) {
   platform::File file;
   platform::CreateOutput(file, path);
-  std::string heading = "\xEF\xBB\xBF";
+  std::string heading(platform::kUtf8ByteOrderMark);
   heading += platform::Cp866ToUtf8("Показатель;Обозначение"_cp866);
   for (int m = 1; m <= 12; ++m)
     (heading += ';') += platform::Cp866ToUtf8(IndicatorSet.MonthNames[static_cast<std::size_t>(m)]);

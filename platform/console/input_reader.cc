@@ -50,8 +50,8 @@ bool InputReader::GetLine(std::string& line) {
 
 }  // namespace platform
 
-#include "platform/text/codepage.h"
 #include "platform/console/console.h"
+#include "platform/text/codepage.h"
 
 namespace platform {
 namespace {
@@ -128,7 +128,7 @@ int ReadKeyFromLine(InputReader& in) {
   std::string line;
   if (!in.GetLine(line)) return kInputEnded;
   // The byte-order mark some editors put at the start of a UTF-8 file is no key.
-  if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+  if (line.starts_with(kUtf8ByteOrderMark)) line.erase(0, kUtf8ByteOrderMark.size());
   if (line.empty()) return '\r';
   std::size_t length = 0;
   const int code = Cp866Code(DecodeUtf8(line, 0, length));

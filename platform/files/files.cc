@@ -36,8 +36,6 @@ void StopOn(const Result& result) {
   FailOn(code, what, file.name);
 }
 
-constexpr std::string_view kNotRegular = "not a regular file";
-
 // What the run has made and not yet put in place, and the scratch file whose text a stop sends.
 // The signal thread's stop takes the same lock, so a stop never meets a half-made change; after
 // a stop has cleaned up, the main flow makes no more and waits for the end.

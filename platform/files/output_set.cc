@@ -11,7 +11,6 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kNotRegular = "not a regular file";
 constexpr std::string_view kNewSetInPlace = "the new files are in place";
 constexpr std::string_view kNewSetAtNextStart = "the new files are put in place at the next start";
 constexpr std::string_view kRecordInTheWay = "an earlier run's commit is not finished";

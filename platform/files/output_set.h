@@ -26,6 +26,9 @@ struct Result {
 inline bool Failed(const Result& result) { return result.code != 0; }
 
 // The failure of what was done to name (the system's UTF-8), with a note when one helps.
+// Why a name that is there cannot be read or replaced.
+inline constexpr std::string_view kNotRegular = "not a regular file";
+
 Result FailureOf(int code, std::string_view what, std::string_view name, std::string_view why = {});
 
 std::string FolderOf(const std::string& name);

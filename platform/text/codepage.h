@@ -75,6 +75,10 @@ constexpr char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_
   return cp;
 }
 
+// The byte-order mark some programs put at the start of a UTF-8 file (the spreadsheets read it as
+// the file's encoding).
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Number of bytes of a UTF-8 sequence judged by its first byte (1 for a stray byte).
 constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
   if ((lead & 0xE0) == 0xC0) return 2;

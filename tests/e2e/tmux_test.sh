@@ -2,25 +2,7 @@
 # Drives the real program in an 80x25 tmux pane as a user would and reads the screen back.
 set -u
 . "$(dirname "$0")/common.sh" "$@"
-runs=0
-socket="ekonomik-test-$$-0"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-on_exit='tmux_ kill-server 2>/dev/null'
-screen() { tmux_ capture-pane -p -t s; }
-screen_colours() { tmux_ capture-pane -p -e -t s; }
-row() { screen | sed -n "${1}p"; }
-keys() { tmux_ send-keys -t s "$@"; }
-
-# Waits until the screen shows the text, up to 10 seconds.
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2: \"$1\" never appeared"
-  screen | sed 's/^/  | /'
-  return 1
-}
+. "$(dirname "$0")/pane.sh" ekonomik-test 100  # each wait up to 10 seconds
 
 # A shell in a fresh 80x25 pane, in a working directory with both resource files. The wrapper
 # keeps the terminal settings before and after, and the exit status.
@@ -45,11 +27,6 @@ SH
   if [ -n "$first" ]; then wait_for "$first" "start"; else sleep 0.5; fi
 }
 
-finished() {  # waits for the status file
-  for _ in $(seq 100); do [ -s "$work/run/status" ] && return 0; sleep 0.1; done
-  fail "$1: the program did not end"
-  return 1
-}
 
 # The program of this pane: the child of its wrapper script, whatever else runs on the machine.
 program_pid() { pgrep -P "$(cat "$work/run/wrapper.pid")" -f "${native_program:-$program}"; }

@@ -19,24 +19,7 @@ documents=$(ls -d "$WINEPREFIX"/drive_c/users/*/Documents | grep -v /Public/)
 user=$(basename "$(dirname "$documents")")
 folder="$documents/Экономик"
 
-runs=0
-socket="ekonomik-wine-$$-0"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-on_exit='tmux_ kill-server 2>/dev/null'
-screen() { tmux_ capture-pane -p -t s; }
-row() { screen | sed -n "${1}p"; }
-keys() { tmux_ send-keys -t s "$@"; }
-cursor() { tmux_ display -p -t s '#{cursor_y},#{cursor_x}'; }  # 0-based
-
-wait_for() {  # wait_for TEXT WHAT: until the screen shows the text, up to 20 seconds
-  for _ in $(seq 200); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2: \"$1\" never appeared"
-  screen | sed 's/^/  | /'
-  return 1
-}
+. "$(dirname "$0")/pane.sh" ekonomik-wine 200  # wine is slower: each wait up to 20 seconds
 
 # The program in a fresh pane (80x25 unless told) from a working directory with both resource
 # files, TERM unset; the wrapper keeps the exit status and the terminal's settings before and after.
@@ -56,11 +39,6 @@ SH
   wait_for "$first" "start"
 }
 
-finished() {  # waits for the status file
-  for _ in $(seq 200); do [ -s "$work/run/status" ] && return 0; sleep 0.1; done
-  fail "$1: the program did not end"
-  return 1
-}
 
 mapfile -t FIGURES < <(example_figures | tail -n +2)
 type_figures() { for f in "$@"; do keys "$f" Enter; done; }
