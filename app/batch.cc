@@ -18,6 +18,7 @@
 #include "chart/save_bitmap.h"
 #include "input/input_dialogue.h"
 #include "platform/console/console.h"
+#include "platform/events/signals.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
@@ -634,6 +635,7 @@ std::string BatchTemplate() {
 }
 
 void RunBatch(const std::string& variants_file, int jobs) {
+  platform::WatchSignals();  // the batch waits on its workers: a signal must reach it meanwhile
   platform::MakeOutputFolder();
   platform::LockFolder(platform::OutputFolder());
   // The summary of a batch killed while it was put in place: whole again before it is written.

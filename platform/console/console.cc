@@ -72,6 +72,7 @@ void SetFileToOpen(std::string path) { file_to_open = std::move(path); }
 
 void EndProcess(int status) {
   FinishConsole();  // a farewell that cannot be written is a failure like any other
+  CheckForSignals();
   if (!ClaimNormalEnd()) WaitForStop();  // a signal is ending the run; it finishes the job
   RestoreConsole();
   if (!closing_line.empty() && !WriteAll(StandardOutput(), "\n" + closing_line + "\n")) {

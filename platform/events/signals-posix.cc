@@ -1,7 +1,9 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/console/console.h"
@@ -97,25 +99,47 @@ int EndingSignal(const siginfo_t& info) {
   return info.si_signo;
 }
 
+void TakeSignal(const siginfo_t& info) {
+  const int signal_number = EndingSignal(info);
+  if (IgnoredSinceStart(signal_number)) return;
+  if (signal_number == SIGTSTP) {
+    StopAndContinue();
+  } else if (signal_number == SIGCONT) {
+    ResumeConsole();  // continued after a stop that did not come through Ctrl-Z
+  } else if (signal_number == SIGWINCH) {
+    ResizeConsole();
+  } else {
+    EndBySignal(signal_number);
+    RaiseDefault(signal_number);
+  }
+}
+
 void WaitForSignals() {
   const sigset_t set = HandledSet();
   for (;;) {
     siginfo_t info{};
-    if (sigwaitinfo(&set, &info) < 0) continue;
-    const int signal_number = EndingSignal(info);
-    if (IgnoredSinceStart(signal_number)) continue;
-    if (signal_number == SIGTSTP) {
-      StopAndContinue();
-    } else if (signal_number == SIGCONT) {
-      ResumeConsole();  // continued after a stop that did not come through Ctrl-Z
-    } else if (signal_number == SIGWINCH) {
-      ResizeConsole();
-    } else {
-      EndBySignal(signal_number);
-      RaiseDefault(signal_number);
-    }
+    if (sigwaitinfo(&set, &info) >= 0) TakeSignal(info);
   }
 }
+
+// The signals that came since the last look, taken on the main flow without waiting.
+void TakePendingSignals() {
+  const sigset_t set = HandledSet();
+  const timespec no_wait{};
+  siginfo_t info{};
+  while (sigtimedwait(&set, &info, &no_wait) >= 0) TakeSignal(info);
+}
+
+// Whether a standard stream can keep the run waiting on someone else: a terminal, a pipe, a
+// socket. A regular file and a device other than a terminal (/dev/null) answer at once.
+bool CanWait(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;  // closed: every use of it fails at once
+  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return false;
+  return !S_ISCHR(status.st_mode) || isatty(fd);
+}
+
+std::atomic<bool> watching{false};
 
 void OnCrash(int signal_number, siginfo_t* info, void*) {
   // si_code 0 or below: sent by a process (kill, sigqueue, tgkill), not raised by a fault.
@@ -132,6 +156,9 @@ void OnCrash(int signal_number, siginfo_t* info, void*) {
 
 }  // namespace
 
+// Where a run may wait on someone, a thread waits for its signals, so that one ends it at any
+// instant; a run that cannot wait is over in milliseconds and takes them where it may stop, which
+// spares every run the start and end of a thread (about half a millisecond).
 void HandleSignals() {
   sigset_t set = HandledSet();
   // Blocked, SIGTTOU lets the terminal be put back even when the shell has already taken it
@@ -140,12 +167,21 @@ void HandleSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   // Past a file size limit (ulimit -f) a write then fails, and the run stops with its error.
   signal(SIGXFSZ, SIG_IGN);
-  std::thread(WaitForSignals).detach();
   taken_signals = HandledSet();
   struct sigaction crash {};
   crash.sa_sigaction = OnCrash;
   crash.sa_flags = SA_SIGINFO;  // a fault inside the handler meets the default action: blocked
   for (int s : kCrashSignals) sigaction(s, &crash, nullptr);
+  if (CanWait(STDIN_FILENO) || CanWait(STDOUT_FILENO) || CanWait(STDERR_FILENO))
+    WatchSignals();
+  else
+    SetSignalCheck(TakePendingSignals);
+}
+
+void WatchSignals() {
+  if (watching.exchange(true)) return;
+  SetSignalCheck(nullptr);  // those already come are the thread's first
+  std::thread(WaitForSignals).detach();
 }
 
 }  // namespace platform

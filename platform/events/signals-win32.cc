@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/process/error_stop.h"
 #include "platform/events/signals.h"
+#include "platform/process/error_stop.h"
 
 namespace platform {
 namespace {
@@ -35,5 +35,8 @@ BOOL WINAPI OnControl(DWORD event) {
 }  // namespace
 
 void HandleSignals() { SetConsoleCtrlHandler(OnControl, TRUE); }
+
+// Windows sends its console events on a thread of its own in every run.
+void WatchSignals() {}
 
 }  // namespace platform

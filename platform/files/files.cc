@@ -105,6 +105,7 @@ void CleanUpFiles(StopCause cause) {
 std::unique_lock<std::recursive_mutex> LockRegistry() {
   static const bool cleanup_added = (AddStopCleanup(CleanUpFiles), true);
   (void)cleanup_added;
+  CheckForSignals();
   if (Files().stop_waiting) WaitForStop();
   std::unique_lock lock(Files().mutex);
   if (Files().stopped) {

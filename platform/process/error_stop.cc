@@ -154,6 +154,16 @@ void EndBySignal(int) {
 
 bool ClaimNormalEnd() { return !stopping.exchange(true); }
 
+namespace {
+std::atomic<void (*)()> signal_check{nullptr};
+}  // namespace
+
+void SetSignalCheck(void (*check)()) { signal_check.store(check); }
+
+void CheckForSignals() {
+  if (const auto check = signal_check.load()) check();
+}
+
 void WaitForStop() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }

@@ -2,6 +2,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,20 +68,47 @@ pid_t Spawn(const Worker& worker, int input, int& error) {
   return error == 0 ? child : -1;
 }
 
+// The worker's input as a file in memory, already holding all of it and read from its start: a
+// regular file, so the worker knows no one can keep it waiting (see HandleSignals). -1 where the
+// system has none.
+int InputInMemory(const std::string& input) {
+#ifdef MFD_CLOEXEC
+  const int fd = memfd_create("ekonomik-input", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  if (WriteAllOrError(fd, input) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)input;
+  return -1;
+#endif
+}
+
+// The worker's input through a pipe, written before the child exists, so that a child that dies
+// at once cannot leave the write waiting or broken; the pipe holds far more than a worker's input.
+int InputInPipe(const std::string& input, int& error) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    error = errno;
+    return -1;
+  }
+  error = WriteAllOrError(ends[1], input);
+  close(ends[1]);
+  if (error == 0) return ends[0];
+  close(ends[0]);
+  return -1;
+}
+
 }  // namespace
 
 ProcessId StartWorker(const Worker& worker, int& code) {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
-    code = CodeOf(errno);
-    return kNoProcess;
-  }
-  // Written before the child exists, so that a child that dies at once cannot leave the write
-  // waiting or broken; the pipe holds far more than a worker's input.
-  int error = WriteAllOrError(ends[1], worker.input);
-  close(ends[1]);
-  const pid_t child = error == 0 ? Spawn(worker, ends[0], error) : -1;
-  close(ends[0]);
+  int error = 0;
+  int input = InputInMemory(worker.input);
+  if (input < 0) input = InputInPipe(worker.input, error);
+  const pid_t child = input >= 0 ? Spawn(worker, input, error) : -1;
+  if (input >= 0) close(input);
   code = error == 0 ? 0 : CodeOf(error);
   return child;
 }

@@ -83,14 +83,16 @@ grep -qF "Введите" "$work/out" && fail "HOME a file: the dialogue began"
 
 # --- 203: too little memory (ulimit -v), from the first thread that cannot be made to the last
 # allocation: either the run goes through or it stops with its line and advice, never an abort.
+# The figures come through a pipe, as from a script, so that the run makes its signal thread; one
+# from a file makes none and needs far less than any limit the program could still start under.
 if [ -n "${EMULATOR:-}" ] || [ -n "${EKONOMIK_INSTRUMENTED:-}" ]; then
   skip "ulimit -v under an emulator or a sanitizer limits that too"
 else
   stopped=0
   for kb in 16000 13000 12000 11000 10000 8000 6000; do
     fresh
-    (cd "$run_dir" && HOME="$home" bash -c "ulimit -v $kb; exec \"\$0\"" "$program" \
-      <"$work/in.ok" >"$work/out" 2>"$work/err")
+    (cd "$run_dir" && cat "$work/in.ok" | HOME="$home" bash -c "ulimit -v $kb; exec \"\$0\"" \
+      "$program" >"$work/out" 2>"$work/err")
     status=$?
     case "$status" in
       0) ;;
