@@ -1,6 +1,9 @@
 #include "html/convert_letters.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/text/codepage.h"
 
@@ -31,11 +34,23 @@ const std::array<char, 256>& LetterTable() {
   return table;
 }
 
+// Whether none of eight bytes has its high bit set: every letter of the table is a byte from 0x80
+// on, and the texts converted are mostly digits and signs.
+bool AllBelow0x80(const char* eight) {
+  std::uint64_t word;
+  std::memcpy(&word, eight, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 void ConvertLettersInPlace(std::string& text) {
   const std::array<char, 256>& table = LetterTable();
-  for (char& c : text) c = table[static_cast<unsigned char>(c)];
+  const auto convert = [&](char& c) { c = table[static_cast<unsigned char>(c)]; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8)
+    if (!AllBelow0x80(&text[i])) std::for_each(&text[i], &text[i] + 8, convert);
+  std::for_each(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), convert);
 }
 
 std::string ConvertLetters(std::string_view text) {

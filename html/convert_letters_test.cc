@@ -39,5 +39,27 @@ TEST(ConvertLettersTest, InPlaceFormAndDoubleConversion) {
   EXPECT_EQ(a, "\xF0");
 }
 
+// The conversion goes eight bytes at a time past plain ASCII: each byte value at each place of
+// texts of every length up to three words and a part, among ASCII bytes, against a search of the
+// table for that byte alone.
+TEST(ConvertLettersTest, EveryByteAtEveryPlace) {
+  const auto one_byte = [](char c) {
+    const std::size_t k = DosLetters.find(c);
+    return k == std::string_view::npos ? c : WinLetters[k];
+  };
+  for (std::size_t length = 1; length <= 27; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int code = 0; code < 256; ++code) {
+        std::string text(length, '7');
+        text[place] = static_cast<char>(code);
+        std::string expected = text;
+        expected[place] = one_byte(text[place]);
+        ConvertLettersInPlace(text);
+        ASSERT_EQ(text, expected) << "length " << length << ", byte " << code << " at " << place;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace html

@@ -1,5 +1,8 @@
 #include "html/convert_report_line.h"
 
+#include <array>
+#include <cstdint>
+
 #include "html/convert_letters.h"
 
 namespace html {
@@ -51,52 +54,111 @@ void DeleteZeroValues(std::string& line) {
   }
 }
 
-// Step 3, one rule: until the text is gone or stands at the line's first character.
+// Step 3, one rule: until the text is gone or stands at the line's first character. Deleting a
+// character makes only the pair across it new, so no match can begin before the character ahead
+// of the deleted one, and the search goes on from there.
 void ApplySignRule(std::string& line, std::string_view text, std::size_t deleted_offset) {
-  for (std::size_t p; (p = line.find(text)) != std::string::npos && p != 0;)
+  for (std::size_t p = line.find(text); p != std::string::npos && p != 0;
+       p = line.find(text, p + deleted_offset - 1))
     line.erase(p + deleted_offset, 1);
 }
 
-void TidySigns(std::string& line) {
-  ApplySignRule(line, "+-", 0);
-  ApplySignRule(line, "++", 0);
-  ApplySignRule(line, "=+", 1);
-  ApplySignRule(line, "+=", 0);
-}
+struct SignRule {
+  std::string_view text;
+  std::size_t deleted_offset;
+};
+constexpr SignRule kSignRules[] = {{"+-", 0}, {"++", 0}, {"=+", 1}, {"+=", 0}};
 
-// Step 4, one pass: a "0" of the right side (from right on) before follower ('\0' for the line's
-// end) goes when it is the second or third digit after a decimal comma. Before the line's start
-// is no comma.
-void TrimZerosBefore(std::string& line, std::size_t right, char follower) {
-  const auto comma_before = [&](std::size_t zero, std::size_t back) {
-    return zero >= back && line[zero - back] == ',';
-  };
-  std::size_t from = right;
-  for (;;) {
-    std::size_t zero;
-    if (follower == '\0') {
-      if (line.size() <= right || line.back() != '0') return;
-      zero = line.size() - 1;
-    } else {
-      const char pattern[] = {'0', follower};
-      zero = FindByRarer(line, std::string_view(pattern, 2), 1, from);
-      if (zero == std::string::npos) return;
-    }
-    if (comma_before(zero, 3) || comma_before(zero, 2)) {
-      line.erase(zero, 1);  // and search again from where this search began
-    } else if (follower == '\0') {
-      return;
-    } else {
-      from = zero + 2;
+// Which of the rules' texts the line holds, one bit each in rule order. Every text holds a "+"
+// and a rule only deletes a "+": deleting it from "X+Y" makes the one pair "XY", which, when it is
+// a rule's text, holds a "+" as X or Y, and so was in the line already as "X+" or "+Y". A text
+// missing before step 3 never appears, and its rule can be left out.
+unsigned SignRulesHeld(std::string_view line) {
+  unsigned held = 0;
+  for (std::size_t plus = line.find('+'); plus != std::string_view::npos;
+       plus = line.find('+', plus + 1)) {
+    const char before = plus == 0 ? '\0' : line[plus - 1];
+    const char after = plus + 1 == line.size() ? '\0' : line[plus + 1];
+    for (std::size_t k = 0; k < std::size(kSignRules); ++k) {
+      const std::string_view text = kSignRules[k].text;
+      if ((text[0] == '+' && text[1] == after) || (text[1] == '+' && text[0] == before))
+        held |= 1u << k;
     }
   }
+  return held;
+}
+
+void TidySigns(std::string& line) {
+  const unsigned held = SignRulesHeld(line);
+  for (std::size_t k = 0; k < std::size(kSignRules); ++k)
+    if (held & (1u << k)) ApplySignRule(line, kSignRules[k].text, kSignRules[k].deleted_offset);
+}
+
+// Step 4, in this order: the character after each number that loses zeros before it, '\0' for
+// the line's end. The order counts: a deletion moves the zeros right of it nearer their comma.
+constexpr char kFollowers[] = {'+', '|', '\0', ')', '%', '*', '-', '/', '\t', '='};
+
+// Step 4: whether the "0" at zero is the second or third digit after a decimal comma. Before the
+// line's start is no comma.
+bool SecondOrThirdDecimal(const std::string& line, std::size_t zero) {
+  return (zero >= 3 && line[zero - 3] == ',') || (zero >= 2 && line[zero - 2] == ',');
+}
+
+// Step 4, the pass of the line's end: its last "0" while it is such a decimal of the right side.
+void TrimZerosAtEnd(std::string& line, std::size_t right) {
+  while (line.size() > right && line.back() == '0' && SecondOrThirdDecimal(line, line.size() - 1))
+    line.pop_back();
+}
+
+// Step 4, the pass of one follower: each "0" before it, looked for from `from` on, goes when it is
+// such a decimal; one that stays moves `from` past it. The search itself starts later: a deletion
+// makes only the pair across it new, so after one the first "0" before the follower from `from`
+// on stands no further left than the character ahead of the deleted one.
+void TrimZerosBefore(std::string& line, std::size_t right, char follower) {
+  const char pattern[] = {'0', follower};
+  std::size_t from = right;
+  std::size_t search = right;
+  for (std::size_t zero;
+       (zero = FindByRarer(line, std::string_view(pattern, 2), 1, search)) != std::string::npos;) {
+    if (SecondOrThirdDecimal(line, zero)) {
+      line.erase(zero, 1);
+      search = zero > from ? zero - 1 : from;
+    } else {
+      from = search = zero + 2;
+    }
+  }
+}
+
+// Each byte's bit: 1 << its index in kFollowers, 0 for a byte that follows no number ('\0' among
+// them, as the line's end is no byte).
+constexpr std::array<std::uint16_t, 256> FollowerBits() {
+  std::array<std::uint16_t, 256> bits{};
+  for (std::size_t k = 0; k < std::size(kFollowers); ++k)
+    if (kFollowers[k] != '\0')
+      bits[static_cast<unsigned char>(kFollowers[k])] = static_cast<std::uint16_t>(1u << k);
+  return bits;
+}
+
+// The followers that stand after a "0" of the right side, one bit each. A pass deletes only a "0"
+// before its own follower, and the one pair it makes ends in that follower, so a follower without
+// a "0" before it when the step begins never gets one, and its pass finds nothing to do.
+unsigned FollowersAfterZero(std::string_view line, std::size_t right) {
+  static constexpr std::array<std::uint16_t, 256> kBits = FollowerBits();
+  unsigned found = 0;
+  for (std::size_t i = right + 1; i < line.size(); ++i)
+    if (line[i - 1] == '0') found |= kBits[static_cast<unsigned char>(line[i])];
+  return found;
 }
 
 // Only the right side loses characters here, so where it begins stays put.
 void TrimTrailingZeros(std::string& line) {
   const std::size_t right = RightSide(line);
-  for (char follower : {'+', '|', '\0', ')', '%', '*', '-', '/', '\t', '='})
-    TrimZerosBefore(line, right, follower);
+  const unsigned after_zero = FollowersAfterZero(line, right);
+  for (std::size_t k = 0; k < std::size(kFollowers); ++k)
+    if (kFollowers[k] == '\0')
+      TrimZerosAtEnd(line, right);
+    else if (after_zero & (1u << k))
+      TrimZerosBefore(line, right, kFollowers[k]);
 }
 
 // Step 5: "expression=result" where the result holds the expression keeps the result only.
@@ -109,12 +171,13 @@ void DropExpressionEqualToResult(std::string& line) {
     line.erase(right, equals + 1 - right);
 }
 
-// Step 6: spaces before the tab up to page_width characters, then the tab goes.
+// Step 6: spaces before the tab up to page_width characters, then the tab goes: the tab becomes
+// the spaces.
 void PadToPageWidth(std::string& line, std::size_t page_width) {
   const std::size_t tab = line.find('\t');
   if (tab == std::string::npos) return;
-  if (line.size() < page_width) line.insert(tab, page_width - line.size(), ' ');
-  line.erase(line.find('\t'), 1);
+  const std::size_t spaces = line.size() < page_width ? page_width - line.size() : 0;
+  line.replace(tab, 1, spaces, ' ');
 }
 
 // Step 7: double spaces give way until the formula number's "(" is in column page_width - 6.
@@ -133,24 +196,32 @@ void AlignFormulaNumber(std::string& line, std::size_t page_width) {
 
 }  // namespace
 
-std::optional<std::string> ConvertReportLine(std::string_view report_line, int page_width) {
+bool ConvertReportLineInPlace(std::string& line, int page_width) {
   const std::size_t width = static_cast<std::size_t>(page_width);
-  std::string line(report_line.substr(0, kShortString));
+  CutToShortString(line);
   DecimalCommas(line);
   DeleteZeroValues(line);
   TidySigns(line);
   TrimTrailingZeros(line);
   DropExpressionEqualToResult(line);
+  // Steps 6 and 7 look at nothing but spaces, tabs and "(", which the letters' table leaves as
+  // they are, so the spaces of the padding need no conversion.
+  ConvertLettersInPlace(line);
   PadToPageWidth(line, width);
   AlignFormulaNumber(line, width);
-  ConvertLettersInPlace(line);
 
   if (!line.empty() && line.back() == '.') {
-    std::string heading = "\r<h5>" + line + "</h5>";
-    CutToShortString(heading);
-    return heading;
+    line.insert(0, "\r<h5>");
+    line += "</h5>";
+    CutToShortString(line);
+    return true;
   }
-  if (line.find('=') == std::string::npos) return std::nullopt;
+  return line.find('=') != std::string::npos;
+}
+
+std::optional<std::string> ConvertReportLine(std::string_view report_line, int page_width) {
+  std::string line(report_line.substr(0, kShortString));
+  if (!ConvertReportLineInPlace(line, page_width)) return std::nullopt;
   return line;
 }
 

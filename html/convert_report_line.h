@@ -15,4 +15,8 @@ inline constexpr std::size_t kShortString = 255;
 // return. No page line for a line without "=" that does not end in ".".
 std::optional<std::string> ConvertReportLine(std::string_view line, int page_width);
 
+// The same in the line's own storage: the line becomes the page line, and the result says whether
+// it is one (when it is none, what is left in line is of no use).
+bool ConvertReportLineInPlace(std::string& line, int page_width);
+
 }  // namespace html

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "html/convert_letters.h"
 #include "platform/text/codepage.h"
 
@@ -10,6 +12,171 @@ namespace {
 
 std::string Cp866(std::string_view utf8) { return platform::Utf8ToCp866(utf8); }
 std::string Cp1251(std::string_view utf8) { return ConvertLetters(Cp866(utf8)); }
+
+// The steps as first written, each a plain search from the start, kept to hold the conversion to.
+namespace reference {
+
+std::size_t RightSide(const std::string& line) {
+  const std::size_t equals = line.find('=');
+  return equals == std::string::npos ? 0 : equals + 1;
+}
+
+void DecimalCommas(std::string& line) {
+  for (std::size_t i = line.find('.', RightSide(line)); i != std::string::npos;
+       i = line.find('.', i + 1)) {
+    if ((i + 2 < line.size() && line[i + 2] == ')') || i + 1 == line.size()) return;
+    line[i] = ',';
+  }
+}
+
+void DeleteZeroValues(std::string& line) {
+  std::size_t from = RightSide(line);
+  for (std::size_t p; (p = line.find("0,000", from)) != std::string::npos;) {
+    if (p == from || line[p - 1] == '+' || line[p - 1] == '=') {
+      line.erase(p, 5);
+      from = p;
+    } else {
+      from = p + 5;
+    }
+  }
+}
+
+void ApplySignRule(std::string& line, std::string_view text, std::size_t deleted_offset) {
+  for (std::size_t p; (p = line.find(text)) != std::string::npos && p != 0;)
+    line.erase(p + deleted_offset, 1);
+}
+
+void TrimZerosBefore(std::string& line, std::size_t right, char follower) {
+  const auto comma_before = [&](std::size_t zero, std::size_t back) {
+    return zero >= back && line[zero - back] == ',';
+  };
+  std::size_t from = right;
+  for (;;) {
+    std::size_t zero;
+    if (follower == '\0') {
+      if (line.size() <= right || line.back() != '0') return;
+      zero = line.size() - 1;
+    } else {
+      const char pattern[] = {'0', follower};
+      zero = line.find(std::string_view(pattern, 2), from);
+      if (zero == std::string::npos) return;
+    }
+    if (comma_before(zero, 3) || comma_before(zero, 2)) {
+      line.erase(zero, 1);
+    } else if (follower == '\0') {
+      return;
+    } else {
+      from = zero + 2;
+    }
+  }
+}
+
+void DropExpressionEqualToResult(std::string& line) {
+  const std::size_t right = RightSide(line);
+  const std::size_t equals = line.find('=', right);
+  if (equals == std::string::npos || equals == right) return;
+  const std::string expression = line.substr(right, equals - right);
+  if (line.substr(equals + 1).find(expression) != std::string::npos)
+    line.erase(right, equals + 1 - right);
+}
+
+void PadToPageWidth(std::string& line, std::size_t page_width) {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string::npos) return;
+  if (line.size() < page_width) line.insert(tab, page_width - line.size(), ' ');
+  line.erase(line.find('\t'), 1);
+}
+
+void AlignFormulaNumber(std::string& line, std::size_t page_width) {
+  const std::size_t paren = line.substr(0, std::min(line.size(), page_width)).rfind('(');
+  if (paren == std::string::npos || paren + 7 <= page_width) return;
+  for (std::size_t n = paren + 7 - page_width; n > 0; --n) {
+    const std::size_t pair = line.find("  ");
+    if (pair == std::string::npos) return;
+    line.erase(pair, 1);
+  }
+}
+
+std::optional<std::string> ConvertReportLine(std::string_view report_line, int page_width) {
+  const std::size_t width = static_cast<std::size_t>(page_width);
+  std::string line(report_line.substr(0, kShortString));
+  DecimalCommas(line);
+  DeleteZeroValues(line);
+  for (const auto& [text, offset] :
+       {std::pair<std::string_view, std::size_t>{"+-", 0}, {"++", 0}, {"=+", 1}, {"+=", 0}})
+    ApplySignRule(line, text, offset);
+  const std::size_t right = RightSide(line);
+  for (char follower : {'+', '|', '\0', ')', '%', '*', '-', '/', '\t', '='})
+    TrimZerosBefore(line, right, follower);
+  DropExpressionEqualToResult(line);
+  PadToPageWidth(line, width);
+  AlignFormulaNumber(line, width);
+  line = ConvertLetters(line);
+  if (!line.empty() && line.back() == '.') return ("\r<h5>" + line + "</h5>").substr(0, 255);
+  if (line.find('=') == std::string::npos) return std::nullopt;
+  return line;
+}
+
+}  // namespace reference
+
+// Lines of two kinds: formulas laid out as the report writes them, with numbers full of zeros,
+// zero values, doubled signs and a formula number; and bytes drawn from the characters the steps
+// look for, with now and then any byte at all.
+class LineMaker {
+ public:
+  explicit LineMaker(std::uint32_t seed) : random_(seed) {}
+
+  std::string Next() { return Below(3) == 0 ? Scrambled() : Formula(); }
+
+ private:
+  std::size_t Below(std::size_t n) { return random_() % n; }
+  char Of(std::string_view choices) { return choices[Below(choices.size())]; }
+
+  std::string Number() {
+    static constexpr std::string_view kWholes[] = {"0", "1", "10", "100", "2000", "30", "5"};
+    std::string number(kWholes[Below(std::size(kWholes))]);
+    if (Below(6) == 0) return number;
+    number += Below(4) == 0 ? ',' : '.';
+    for (std::size_t n = Below(5); n > 0; --n) number += Of("0000123456789");
+    return number;
+  }
+
+  std::string Formula() {
+    std::string line = Below(4) == 0 ? "" : "\x91\xE6\xA5\xE5";  // Сцех
+    line += Below(5) == 0 ? "0=" : "=";
+    for (std::size_t terms = 1 + Below(8); terms > 0; --terms) {
+      if (Below(3) == 0) line += Of("+-=|(*/");
+      line += Number();
+      line += Of("+++---*/=|)%\t");
+    }
+    line += Number();
+    if (Below(2)) line += std::string(Below(2) ? "\t(4.1)" : "\t(VI)");
+    if (Below(10) == 0) line += '.';
+    return line;
+  }
+
+  std::string Scrambled() {
+    static constexpr std::string_view kAlphabet =
+        "0000000,,,..++--==||))%%**//\t\t(  123456789\xA0\x91";
+    std::string line;
+    for (std::size_t n = Below(300); n > 0; --n)
+      line += Below(50) == 0 ? static_cast<char>(Below(256)) : Of(kAlphabet);
+    return line;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(ConvertReportLineTest, SameAsTheStepsSearchedFromTheStart) {
+  LineMaker maker(20261224);
+  for (int n = 0; n < 60000; ++n) {
+    const std::string line = maker.Next();
+    for (int width : {95, 75, 7 + n % 90}) {
+      ASSERT_EQ(ConvertReportLine(line, width), reference::ConvertReportLine(line, width))
+          << "line \"" << line << "\", width " << width;
+    }
+  }
+}
 
 // A formula line laid out for the page: the formula number's "(" in column width - 6.
 std::string Padded(std::string_view formula, std::string_view number, int width) {

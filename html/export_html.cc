@@ -35,8 +35,8 @@ void WriteFormulas(platform::File& report, platform::File& page) {
   std::string SourceLine;
   while (!platform::AtEnd(report)) {
     platform::ReadTextLine(report, SourceLine, kShortString);
-    if (const auto line = ConvertReportLine(SourceLine, calc::IndicatorSet.PageWidth))
-      platform::WriteTextLine(page, *line);
+    if (ConvertReportLineInPlace(SourceLine, calc::IndicatorSet.PageWidth))
+      platform::WriteTextLine(page, SourceLine);
   }
   platform::WriteTextLine(page, "</pre>");
 }
