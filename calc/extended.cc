@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,24 +212,15 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   return p;
 }();
 
-// "00" to "99": the digits of a value written two at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
-
-// 5^0 to 5^26: with a decimal of 64 bits, or a halfway point of 66, a product below 2^128.
-constexpr int kLargestFivePower = 26;
-constexpr std::array<std::uint64_t, kLargestFivePower + 1> kPowersOfFive = [] {
-  std::array<std::uint64_t, kLargestFivePower + 1> p{};
+// 5^0 to 5^27, every power of five below 2^64.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> p{};
   p[0] = 1;
   for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
   return p;
 }();
+// With a decimal of 64 bits, or a halfway point of 66, a product below 2^128 up to this power.
+constexpr int kLargestFivePower = 26;
 
 // The order of a x 2^a_exponent against b x 2^b_exponent, a and b nonzero: -1, 0 or 1.
 int CompareScaled(Wide a, int a_exponent, Wide b, int b_exponent) {
@@ -280,6 +274,150 @@ Extended RoundBig(bool negative, int exponent, const BigUint& value, bool sticky
   bool below = false;
   const Wide top = value.Top128(dropped, below);
   return RoundPack(negative, exponent + dropped, top, sticky || below);
+}
+
+// The decimal exponent of the first digit of a value whose leading bit is 2^binary: this, or one
+// more (78913 / 2^18 is log10(2) closely enough over the whole range).
+int DecimalExponentEstimate(std::int64_t binary) {
+  return static_cast<int>(binary >= 0 ? (binary * 78913) >> 18
+                                      : -((-binary * 78913 + (1 << 18) - 1) >> 18));
+}
+
+// The whole part of a magnitude x 10^k, and of its fraction what the rounding needs: whether it is
+// at least one half (guard) and whether anything is left beside that half (sticky).
+struct Scaled {
+  Wide whole;
+  bool guard;
+  bool sticky;
+};
+
+// Exactly in 128 bits, where they suffice: 10^k = 5^k x 2^k, and sig x 5^k < 2^127 for k <= 27;
+// what remains of the power of two is a shift right that leaves a guard bit. Nothing elsewhere.
+std::optional<Scaled> ScaleByPowerOfTen(const Unpacked& u, int k) {
+  if (k < 0 || k >= static_cast<int>(kPowersOfFive.size())) return std::nullopt;
+  const int shift = -(u.exponent + k);
+  if (shift < 1 || shift > 127) return std::nullopt;
+  const Wide product = Wide{u.sig} * kPowersOfFive[static_cast<std::size_t>(k)];
+  const Wide with_guard = product >> (shift - 1);
+  return Scaled{with_guard >> 1, (with_guard & 1) != 0, with_guard << (shift - 1) != product};
+}
+
+// The scaled value divided by ten, its whole part below 2^64.
+Scaled Tenth(const Scaled& scaled) {
+  const auto whole = static_cast<std::uint64_t>(scaled.whole);
+  const std::uint64_t last = whole % 10;
+  return Scaled{whole / 10, last >= 5, last % 5 != 0 || scaled.guard || scaled.sticky};
+}
+
+// The eight decimal digits of n < 10^8 as the eight bytes of a word, the first digit lowest: the
+// number split into halves, quarters and single digits in lanes of 32, 16 and 8 bits, all lanes at
+// once, each division by 100 or 10 a multiplication and a shift that is exact for what a lane
+// holds.
+std::uint64_t EightDigits(std::uint32_t n) {
+  const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
+  const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
+  const std::uint64_t quarters = (halves - 100 * hundreds) << 16 | hundreds;
+  const std::uint64_t tens = (quarters * 103 >> 10) & 0x000F000F000F000F;
+  return tens | (quarters - 10 * tens) << 8;
+}
+
+// The word's bytes as characters, its lowest byte first.
+void StoreDigits(std::uint64_t word, char* text) {
+  word += 0x3030303030303030;  // '0' in every byte
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(text, &word, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) text[i] = static_cast<char>(word >> (8 * i));
+  }
+}
+
+// digits (count of them) written out, eight at a time from the last.
+DecimalDigits WithDigits(std::uint64_t digits, int count, int exponent) {
+  constexpr std::uint32_t kEightDigits = 100000000;
+  DecimalDigits result;
+  // 19 digits at most and room to write the first eight as a whole; what follows the digits
+  // stays zero, as in a result made empty.
+  char text[24 + sizeof result.digit] = {};
+  const auto first = 24 - static_cast<std::size_t>(count);
+  std::size_t start = 24;
+  do {
+    start -= 8;
+    StoreDigits(EightDigits(static_cast<std::uint32_t>(digits % kEightDigits)), text + start);
+    digits /= kEightDigits;
+  } while (start > first);
+  std::memcpy(result.digit, text + first, sizeof result.digit);
+  result.exponent = exponent;
+  return result;
+}
+
+// count digits and the decimal exponent of the first.
+struct Decimal {
+  std::uint64_t digits;
+  int exponent;
+};
+
+// The scaled value's whole part of count digits, rounded to nearest with ties to even.
+Decimal Rounded(const Scaled& scaled, int count, int exponent) {
+  auto digits = static_cast<std::uint64_t>(scaled.whole);
+  if (scaled.guard && (scaled.sticky || (digits & 1) != 0)) ++digits;
+  if (digits == kPowersOfTen[static_cast<std::size_t>(count)])  // carried into one more digit
+    return {digits / 10, exponent + 1};
+  return {digits, exponent};
+}
+
+// The digits where 128 bits suffice, nothing elsewhere.
+std::optional<Decimal> DigitsOfScaled(const Unpacked& u, int count) {
+  const auto smallest = kPowersOfTen[static_cast<std::size_t>(count - 1)];
+  const Wide beyond = Wide{smallest} * 10;
+  // The exponent of the first digit is the estimate or one more.
+  const int estimate = DecimalExponentEstimate(u.exponent + 63);
+  std::optional<Scaled> scaled = ScaleByPowerOfTen(u, count - 1 - estimate);
+  if (!scaled || scaled->whole < smallest) return std::nullopt;
+  if (scaled->whole < beyond) return Rounded(*scaled, count, estimate);
+  // One digit too many: a tenth of the whole part is the whole part of a tenth, its last digit
+  // the fraction's first.
+  if (scaled->whole >> 64 == 0) return Rounded(Tenth(*scaled), count, estimate + 1);
+  scaled = ScaleByPowerOfTen(u, count - 2 - estimate);
+  if (!scaled || scaled->whole >= beyond) return std::nullopt;
+  return Rounded(*scaled, count, estimate + 1);
+}
+
+// The digits from exact whole numbers of any size, for the values beyond DigitsOfScaled.
+Decimal DigitsOfAnySize(const Unpacked& u, int count) {
+  const auto smallest = kPowersOfTen[static_cast<std::size_t>(count - 1)];
+  const Wide beyond = Wide{smallest} * 10;
+  int exponent = DecimalExponentEstimate(u.exponent + 63);
+  for (;;) {
+    // digits = magnitude x 10^k, with its remainder against the denominator.
+    const int k = count - 1 - exponent;
+    BigUint numerator(u.sig), denominator(1);
+    if (k >= 0)
+      numerator.Multiply(BigUint::Pow10(k));
+    else
+      denominator = BigUint::Pow10(-k);
+    if (u.exponent >= 0)
+      numerator.ShiftLeft(u.exponent);
+    else
+      denominator.ShiftLeft(-u.exponent);
+    BigUint quotient, remainder;
+    DivideWithRemainder(numerator, denominator, quotient, remainder);
+    // More than 64 bits: far too many digits, the exponent is too small.
+    const Wide digits = quotient.BitLength() > 64 ? beyond : quotient.Low64();
+    if (digits < smallest) {
+      --exponent;
+      continue;
+    }
+    if (digits >= beyond) {
+      ++exponent;
+      continue;
+    }
+    remainder.ShiftLeft(1);
+    const int against_half = Compare(remainder, denominator);
+    auto rounded = static_cast<std::uint64_t>(digits);
+    if (against_half > 0 || (against_half == 0 && (rounded & 1) != 0)) ++rounded;
+    if (rounded == beyond) return {smallest, exponent + 1};
+    return {rounded, exponent};
+  }
 }
 
 }  // namespace
@@ -431,69 +569,9 @@ Extended ParseDecimal(std::string_view text) {
 
 DecimalDigits SignificantDigits(Extended magnitude, int count) {
   const Unpacked u = Unpack(magnitude);
-  // 10^(count - 1), the smallest number of count digits.
-  const std::uint64_t low = kPowersOfTen[static_cast<std::size_t>(count - 1)];
-  const Wide high = Wide{low} * 10;
-  // The decimal exponent from the binary one, at most one too small; corrected below.
-  const std::int64_t binary = u.exponent + 63;
-  int exponent = static_cast<int>(binary >= 0 ? (binary * 78913) >> 18
-                                              : -((-binary * 78913 + (1 << 18) - 1) >> 18));
-  for (;;) {
-    // digits = magnitude x 10^k, with its remainder against the denominator.
-    const int k = count - 1 - exponent;
-    Wide digits = 0;
-    bool up = false;
-    if (u.exponent < 0 && u.exponent > -128 && k >= 0 && k <= 19) {
-      // Within 128 bits: the magnitude is sig / 2^shift, and 10^k and sig are below 2^64.
-      const int shift = -u.exponent;
-      const Wide product = Wide{kPowersOfTen[static_cast<std::size_t>(k)]} * u.sig;
-      digits = product >> shift;
-      const Wide rest = product - (digits << shift);
-      const Wide half = Wide{1} << (shift - 1);
-      up = rest > half || (rest == half && (digits & 1) != 0);
-    } else {
-      BigUint numerator(u.sig), denominator(1);
-      if (k >= 0)
-        numerator.Multiply(BigUint::Pow10(k));
-      else
-        denominator = BigUint::Pow10(-k);
-      if (u.exponent >= 0)
-        numerator.ShiftLeft(u.exponent);
-      else
-        denominator.ShiftLeft(-u.exponent);
-      BigUint quotient, remainder;
-      DivideWithRemainder(numerator, denominator, quotient, remainder);
-      remainder.ShiftLeft(1);
-      const int against_half = Compare(remainder, denominator);
-      // More than 64 bits: far too many digits, the exponent is too small.
-      digits = quotient.BitLength() > 64 ? high : quotient.Low64();
-      up = against_half > 0 || (against_half == 0 && (digits & 1) != 0);
-    }
-    if (digits < low) {
-      --exponent;
-      continue;
-    }
-    if (digits >= high) {
-      ++exponent;
-      continue;
-    }
-    if (up) ++digits;
-    if (digits == high) {  // the rounding carried into one more digit
-      digits = low;
-      ++exponent;
-    }
-    DecimalDigits result{};
-    auto value = static_cast<std::uint64_t>(digits);
-    auto end = static_cast<std::size_t>(count);
-    for (; end >= 2; end -= 2, value /= 100) {
-      const std::size_t pair = 2 * static_cast<std::size_t>(value % 100);
-      result.digit[end - 2] = kDigitPairs[pair];
-      result.digit[end - 1] = kDigitPairs[pair + 1];
-    }
-    if (end == 1) result.digit[0] = static_cast<char>('0' + value);
-    result.exponent = exponent;
-    return result;
-  }
+  const std::optional<Decimal> scaled = DigitsOfScaled(u, count);
+  const Decimal decimal = scaled ? *scaled : DigitsOfAnySize(u, count);
+  return WithDigits(decimal.digits, count, decimal.exponent);
 }
 
 bool ReadsAsAtLeast(std::uint64_t digits, int exponent, Extended x) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/extended_operands.h"
 
@@ -111,6 +116,129 @@ TEST(ExtendedTest, ReadsAsAtLeastAsParseDecimalReads) {
     for (const extended_detail::Wide neighbour : {halfway + 1, halfway - 1})
       check(tie.digits, tie.exponent,
             Extended::FromBits(false, exponent, static_cast<std::uint64_t>(neighbour >> 1)));
+  }
+}
+
+// The exact decimal value of a positive finite x as digits x 10^last, by schoolbook arithmetic in
+// base 10^9: sig x 2^e is sig x 2^e for e >= 0 and sig x 5^-e x 10^e below. Slow and plainly right.
+struct Expansion {
+  std::string digits;  // no leading zero
+  int last;
+};
+
+Expansion Expand(Extended x) {
+  constexpr std::uint32_t kBase = 1000000000;
+  std::vector<std::uint32_t> limbs;  // lowest first
+  for (std::uint64_t sig = x.significand(); sig != 0; sig /= kBase)
+    limbs.push_back(static_cast<std::uint32_t>(sig % kBase));
+  const auto multiply = [&](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      carry += std::uint64_t{limb} * factor;
+      limb = static_cast<std::uint32_t>(carry % kBase);
+      carry /= kBase;
+    }
+    for (; carry != 0; carry /= kBase) limbs.push_back(static_cast<std::uint32_t>(carry % kBase));
+  };
+  const int e = std::max<int>(x.exponent(), 1) - Extended::kBias - 63;
+  for (int left = e >= 0 ? e : -e; left > 0; left -= 13)
+    multiply(e >= 0 ? 1u << std::min(left, 13)
+                    : static_cast<std::uint32_t>(std::pow(5, std::min(left, 13))));
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits += std::string(9 - limb.size(), '0') + limb;
+  }
+  return {digits, e >= 0 ? 0 : e};
+}
+
+// The first count digits of the expansion rounded to nearest, ties to even, and the exponent of
+// the first.
+std::pair<std::string, int> RoundExpansion(const Expansion& x, int count) {
+  int exponent = x.last + static_cast<int>(x.digits.size()) - 1;
+  const auto n = static_cast<std::size_t>(count);
+  std::string kept = x.digits.substr(0, n);
+  kept.resize(n, '0');
+  const std::string rest = x.digits.size() > n ? x.digits.substr(n) : "";
+  const bool beyond_half =
+      !rest.empty() &&
+      (rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos));
+  const bool half = !rest.empty() && rest[0] == '5' && !beyond_half;
+  if (beyond_half || (half && (kept.back() - '0') % 2 == 1)) {
+    std::size_t i = n;
+    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+    if (i == 0) {
+      kept[0] = '1';
+      ++exponent;
+    } else {
+      ++kept[i - 1];
+    }
+  }
+  return {kept, exponent};
+}
+
+// Every count of digits of x against the expansion's; the places after them stay zero.
+::testing::AssertionResult DigitsAsExpanded(Extended x) {
+  const Expansion expansion = Expand(x);
+  for (int count = 1; count <= 19; ++count) {
+    const auto [digits, exponent] = RoundExpansion(expansion, count);
+    const DecimalDigits d = SignificantDigits(x, count);
+    const std::string got(d.digit, sizeof d.digit);
+    const std::string want = digits + std::string(sizeof d.digit - digits.size(), '\0');
+    if (got != want || d.exponent != exponent)
+      return ::testing::AssertionFailure()
+             << std::hex << x.exponent() << " " << x.significand() << std::dec << " at " << count
+             << ": got " << got.c_str() << "e" << d.exponent << ", " << digits << "e" << exponent;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ExtendedTest, SignificantDigitsAreTheExactValueRounded) {
+  std::mt19937_64 random(7);
+  const auto normal = [&] { return random() | std::uint64_t{1} << 63; };
+  const auto exponent_within = [&](int below, int above) {
+    return static_cast<std::uint16_t>(Extended::kBias - below +
+                                      static_cast<int>(random() % (below + above + 1)));
+  };
+  long failures = 0;
+  const auto check = [&](Extended x) {
+    if (x.IsZero() || !x.IsFinite() || failures >= 10) return;
+    const auto result = DigitsAsExpanded(x);
+    if (!result) {
+      ADD_FAILURE() << result.message();
+      ++failures;
+    }
+  };
+  for (int i = 0; i < 100000; ++i) {
+    // 2^-100 to 2^130: a run's values and well past the ends of the 128-bit scaling.
+    check(Extended::FromBits(false, exponent_within(100, 130), normal()));
+    // A Real's 40 bits, whose digits end in zeros.
+    if (i % 4 == 0)
+      check(Extended::FromBits(false, exponent_within(100, 130), normal() & ~0xFFFFFFull));
+  }
+  for (int i = 0; i < 60; ++i) {  // anywhere in the range, subnormals included
+    const auto exponent = static_cast<std::uint16_t>(random() % Extended::kMaxExponent);
+    check(Extended::FromBits(false, exponent,
+                             exponent == 0 ? random() >> (random() % 64) : normal()));
+  }
+  // Powers of ten and the Extendeds next to them, where the first digit's exponent changes.
+  for (int n = -40; n <= 45; ++n) {
+    const Extended power = ParseDecimal("1e" + std::to_string(n));
+    for (int step = -3; step <= 3; ++step)
+      check(Extended::FromBits(false, power.exponent(), power.significand() + step));
+  }
+  // Halfway cases: m x 2^-j ends in the digit 5, so one count short of its digits is a tie, and
+  // (10 d + 5) x 10^q is one at the count of d's digits.
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t m = (random() >> (random() % 64)) | 1;
+    const auto top = 63 - std::countl_zero(m);
+    check(Extended::FromBits(
+        false,
+        static_cast<std::uint16_t>(Extended::kBias + top - 1 - static_cast<int>(random() % 60)),
+        m << (63 - top)));
+    const std::uint64_t d = random() >> (5 + random() % 60);
+    const std::uint64_t tie = (10 * d + 5) * (i % 3 == 0 ? 1000 : 1);
+    check(Extended::FromInteger(static_cast<std::int64_t>(tie)));
   }
 }
 
