@@ -69,7 +69,9 @@ void PrepareFolders() {
 // A resource file from the first of its folders that has it; error 2 names every place tried.
 void OpenResource(platform::File& file, const char* name) {
   std::string tried;
-  for (const std::string& folder : platform::ResourceFolders()) {
+  for (std::size_t i = 0;; ++i) {
+    const std::string folder = platform::ResourceFolder(i);
+    if (folder.empty()) break;
     const std::string path = folder == "." ? name : folder + "/" + name;
     if (platform::OpenIfPresent(file, path)) return;
     tried += (tried.empty() ? "" : ", ") + platform::Utf8ToCp866(folder);

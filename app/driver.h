@@ -34,7 +34,7 @@ inline constexpr const char* kFontName = "8x8.fnt";
 inline constexpr const char* kBmpHeaderName = "hd.dat";
 
 // Reads "8x8.fnt" into Font and "hd.dat" into BmpHeader, each from the first folder of
-// platform::ResourceFolders that holds it.
+// platform::ResourceFolder that holds it.
 void LoadResources();
 
 }  // namespace app

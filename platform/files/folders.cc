@@ -64,14 +64,12 @@ void MakeOutputFolder() {
   OpenFolder(folder, in_documents ? 2 : 1);
 }
 
-std::vector<std::string> ResourceFolders() {
-  std::vector<std::string> folders = {"."};
+std::string ResourceFolder(std::size_t index) {
+  if (index == 0) return ".";
   const std::string exe = ExecutableFolder();
-  if (!exe.empty()) {
-    folders.push_back(exe);
-    folders.push_back(exe + "/../share/ekonomik");
-  }
-  return folders;
+  if (exe.empty()) return "";
+  if (index == 1) return exe;
+  return index == 2 ? exe + "/../share/ekonomik" : "";
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Paths are the operating system's own bytes (UTF-8).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,9 @@ std::string OutputPath(std::string_view name);
 void MakeOutputFolder();
 
 // The folders a resource file is looked for in, in order: the working directory, the folder of
-// the executable, and the installed data folder ../share/ekonomik beside it.
-std::vector<std::string> ResourceFolders();
+// the executable, and the installed data folder ../share/ekonomik beside it. The one at index,
+// or "" past the last: the program's own folder is asked for only when a resource is not found
+// in the working directory.
+std::string ResourceFolder(std::size_t index);
 
 }  // namespace platform

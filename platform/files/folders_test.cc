@@ -128,11 +128,10 @@ TEST_F(FoldersEnvironmentTest, AFolderThatCannotBeMadeStopsNamingIt) {
 }
 
 TEST(FoldersTest, ResourcesAreLookedForHereThenBesideTheProgram) {
-  const std::vector<std::string> folders = ResourceFolders();
-  ASSERT_EQ(folders.size(), 3u);
-  EXPECT_EQ(folders[0], ".");
-  EXPECT_EQ(fs::path(folders[1]), fs::canonical("/proc/self/exe").parent_path());
-  EXPECT_EQ(folders[2], folders[1] + "/../share/ekonomik");
+  EXPECT_EQ(ResourceFolder(0), ".");
+  EXPECT_EQ(fs::path(ResourceFolder(1)), fs::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(ResourceFolder(2), ResourceFolder(1) + "/../share/ekonomik");
+  EXPECT_EQ(ResourceFolder(3), "");
 }
 
 }  // namespace
