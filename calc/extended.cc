@@ -309,43 +309,55 @@ Scaled Tenth(const Scaled& scaled) {
   return Scaled{whole / 10, last >= 5, last % 5 != 0 || scaled.guard || scaled.sticky};
 }
 
-// The eight decimal digits of n < 10^8 as the eight bytes of a word, the first digit lowest: the
-// number split into halves, quarters and single digits in lanes of 32, 16 and 8 bits, all lanes at
-// once, each division by 100 or 10 a multiplication and a shift that is exact for what a lane
-// holds.
+// Lanes of 16 bits, each below 100, as lanes of 8 bits holding their two digits, the tens in the
+// lower one: x / 10 is x * 103 >> 10 for every x below 100, and no lane reaches into the next.
+std::uint64_t DigitsOfPairs(std::uint64_t pairs) {
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+  return tens | (pairs - 10 * tens) << 8;
+}
+
+// The decimal digits of n < 10^8 as the eight bytes of a word, the first digit lowest: n split
+// into lanes of 32 bits holding four digits each, then into lanes of 16 holding two (x / 100 is
+// x * 10486 >> 20 for every x below 10^4).
 std::uint64_t EightDigits(std::uint32_t n) {
   const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
   const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
-  const std::uint64_t quarters = (halves - 100 * hundreds) << 16 | hundreds;
-  const std::uint64_t tens = (quarters * 103 >> 10) & 0x000F000F000F000F;
-  return tens | (quarters - 10 * tens) << 8;
+  return DigitsOfPairs((halves - 100 * hundreds) << 16 | hundreds);
 }
 
-// The word's bytes as characters, its lowest byte first.
+// The same for n < 10^4 in the four lowest bytes.
+std::uint64_t FourDigits(std::uint32_t n) { return DigitsOfPairs(n / 100 | (n % 100) << 16); }
+
+// The lowest bytes of the word as characters, its lowest byte first.
+template <std::size_t kBytes>
 void StoreDigits(std::uint64_t word, char* text) {
   word += 0x3030303030303030;  // '0' in every byte
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(text, &word, 8);
+    std::memcpy(text, &word, kBytes);
   } else {
-    for (int i = 0; i < 8; ++i) text[i] = static_cast<char>(word >> (8 * i));
+    for (std::size_t i = 0; i < kBytes; ++i) text[i] = static_cast<char>(word >> (8 * i));
   }
 }
 
-// digits (count of them) written out, eight at a time from the last.
+// digits (count of them) written out: the last eight, then the eight or four before them, then
+// the four before those.
 DecimalDigits WithDigits(std::uint64_t digits, int count, int exponent) {
-  constexpr std::uint32_t kEightDigits = 100000000;
+  constexpr std::uint64_t kEightDigits = 100000000;
   DecimalDigits result;
-  // 19 digits at most and room to write the first eight as a whole; what follows the digits
-  // stays zero, as in a result made empty.
+  // The digits end at 24, and the first ones are written four or eight at a time: 19 digits at
+  // most, the first at 5. What follows the digits stays zero, as in a result made empty.
   char text[24 + sizeof result.digit] = {};
-  const auto first = 24 - static_cast<std::size_t>(count);
-  std::size_t start = 24;
-  do {
-    start -= 8;
-    StoreDigits(EightDigits(static_cast<std::uint32_t>(digits % kEightDigits)), text + start);
-    digits /= kEightDigits;
-  } while (start > first);
-  std::memcpy(result.digit, text + first, sizeof result.digit);
+  const std::uint64_t before = digits / kEightDigits;
+  StoreDigits<8>(EightDigits(static_cast<std::uint32_t>(digits % kEightDigits)), text + 16);
+  if (count > 16) {
+    StoreDigits<8>(EightDigits(static_cast<std::uint32_t>(before % kEightDigits)), text + 8);
+    StoreDigits<4>(FourDigits(static_cast<std::uint32_t>(before / kEightDigits)), text + 4);
+  } else if (count > 12) {
+    StoreDigits<8>(EightDigits(static_cast<std::uint32_t>(before)), text + 8);
+  } else if (count > 8) {
+    StoreDigits<4>(FourDigits(static_cast<std::uint32_t>(before)), text + 12);
+  }
+  std::memcpy(result.digit, text + 24 - count, sizeof result.digit);
   result.exponent = exponent;
   return result;
 }
@@ -382,8 +394,9 @@ std::optional<Decimal> DigitsOfScaled(const Unpacked& u, int count) {
   return Rounded(*scaled, count, estimate + 1);
 }
 
-// The digits from exact whole numbers of any size, for the values beyond DigitsOfScaled.
-Decimal DigitsOfAnySize(const Unpacked& u, int count) {
+// The digits from exact whole numbers of any size, for the values beyond DigitsOfScaled. Out of
+// line, so that the common way does not carry the frame of this one.
+[[gnu::noinline]] Decimal DigitsOfAnySize(const Unpacked& u, int count) {
   const auto smallest = kPowersOfTen[static_cast<std::size_t>(count - 1)];
   const Wide beyond = Wide{smallest} * 10;
   int exponent = DecimalExponentEstimate(u.exponent + 63);
