@@ -44,9 +44,11 @@ int main(int argc, char** argv) {
       break;
   }
   if (!options.output_folder.empty()) platform::ChooseOutputFolder(options.output_folder);
+  // The figures' file first: how the signals are taken depends on what the input is, and until
+  // the signals are taken, one ends the run at once, with nothing yet to put back.
+  if (!options.figures_file.empty()) platform::UseAsStandardInput(options.figures_file);
   platform::HandleSignals();
   if (options.action == app::Options::kBatch) app::RunBatch(options.batch_file, options.jobs);
-  if (!options.figures_file.empty()) platform::UseAsStandardInput(options.figures_file);
   platform::ChooseConsole();
   app::RunProgram(options.open_page);
   platform::EndProcess(0);
