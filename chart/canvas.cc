@@ -1,9 +1,12 @@
 #include "chart/canvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "calc/extended.h"
+#include "chart/words.h"
 
 namespace chart {
 
@@ -27,12 +30,15 @@ void InkByte(int c, int y, std::uint8_t mask) {
 // x div 8 and x mod 8 for negative x too, so a text cut at the left edge keeps its right part.
 int FloorDiv8(int x) { return x >= 0 ? x / 8 : -((-x + 7) / 8); }
 
-// Where the line stands across at `at` on its major axis, as the Extended traces it: the slope
-// rounded once, times the steps from `from` rounded once, then to the nearest integer.
-int TracedAcross(int from, std::int64_t along, std::int64_t across, int at) {
-  using calc::Extended;
-  const Extended slope = Extended::FromInteger(across) / Extended::FromInteger(along);
-  return Nearest(slope * Extended::FromInteger(std::int64_t{at} - from));
+// The slope of the line as the Extended traces it: across / along rounded once.
+calc::Extended Slope(std::int64_t along, std::int64_t across) {
+  return calc::Extended::FromInteger(across) / calc::Extended::FromInteger(along);
+}
+
+// Where the line stands across after `steps` steps along its major axis, as the Extended traces it:
+// the rounded slope times the steps rounded once, then to the nearest integer.
+int TracedAcross(calc::Extended slope, std::int64_t steps) {
+  return Nearest(slope * calc::Extended::FromInteger(steps));
 }
 
 // The line stepped along its major axis from `from` to `to` while it goes across by
@@ -55,10 +61,14 @@ void TraceLine(int from, int to, int across1, int across2, Put put) {
   const int step = along < 0 ? -1 : 1;
   const std::int64_t twice_length = 2 * length;
   std::int64_t quotient = 0, remainder = length;  // t = 0: L = 0 x 2L + L
+  std::optional<calc::Extended> slope;  // made at the first pixel traced, the same for all
   for (int at = from;; at += step) {
-    const bool traced = remainder == 0 || length >= kExactLength;
-    put(at,
-        across1 + (traced ? TracedAcross(from, along, across, at) : static_cast<int>(quotient)));
+    int across_at = static_cast<int>(quotient);
+    if (remainder == 0 || length >= kExactLength) {
+      if (!slope) slope = Slope(along, across);
+      across_at = TracedAcross(*slope, std::int64_t{at} - from);
+    }
+    put(at, across1 + across_at);
     if (at == to) return;
     remainder += 2 * across;
     if (remainder >= twice_length) {
@@ -71,16 +81,65 @@ void TraceLine(int from, int to, int across1, int across2, Put put) {
   }
 }
 
+// Pixels x_from..x_to of row y, those within the canvas: the bytes between the two ends at once.
+void InkRowRun(int x_from, int x_to, int y) {
+  x_from = std::max(x_from, 0);
+  x_to = std::min(x_to, kCanvasWidth - 1);
+  if (!RowInside(y) || x_from > x_to) return;
+  const int first = x_from / 8, last = x_to / 8;
+  const auto from_mask = static_cast<std::uint8_t>(0xFF >> (x_from % 8));
+  const auto to_mask = static_cast<std::uint8_t>(0xFF << (7 - x_to % 8));
+  if (first == last) return InkByte(first, y, from_mask & to_mask);
+  InkByte(first, y, from_mask);
+  for (int c = first + 1; c < last; ++c) InkByte(c, y, 0xFF);
+  InkByte(last, y, to_mask);
+}
+
+// Pixels y_from..y_to of column x, those within the canvas.
+void InkColumnRun(int x, int y_from, int y_to) {
+  y_from = std::max(y_from, 0);
+  y_to = std::min(y_to, kCanvasHeight - 1);
+  if (x < 0 || x >= kCanvasWidth) return;
+  const auto keep = static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+  std::uint8_t* column = &Canvas[static_cast<std::size_t>(kCanvasHeight * (x / 8))];
+  for (int y = y_from; y <= y_to; ++y) column[y] &= keep;
+}
+
+// The eight rows of a glyph into rows y..y+7 of byte-column c and, shifted by s (1..7), of the
+// next one, all at once. Read from its first row, the glyph has its bottom row lowest, and so has a
+// byte-column read from row y: row k of the glyph is byte 7 - k of both. The rows' bits moved by s
+// stay in their bytes when those bits that cross into the next byte are masked off.
+void InkGlyph(int c, int s, int y, const std::uint8_t* glyph) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+  const std::uint64_t rows = LoadBig(glyph);
+  std::uint8_t* left = &Canvas[static_cast<std::size_t>(kCanvasHeight * c + y)];
+  StoreLittle(LoadLittle(left) & ~((rows >> s) & (kEveryByte * (0xFF >> s))), left);
+  if (s == 0) return;
+  std::uint8_t* right = left + kCanvasHeight;
+  StoreLittle(LoadLittle(right) & ~((rows << (8 - s)) & (kEveryByte * ((0xFF << (8 - s)) & 0xFF))),
+              right);
+}
+
+// Whether the whole cell of a glyph in byte-column c, shifted by s, lies within the canvas.
+bool CellInside(int c, int s, int y) {
+  return c >= 0 && c + (s != 0 ? 1 : 0) < kByteColumns && y >= 0 && y + 8 <= kCanvasHeight;
+}
+
 }  // namespace
 
 void ClearCanvas() { Canvas.fill(0xFF); }
 
 void PutPixel(int x, int y) {
-  if (x < 0 || x >= kCanvasWidth) return;
-  InkByte(x / 8, y, static_cast<std::uint8_t>(0x80 >> (x % 8)));
+  if (x < 0 || x >= kCanvasWidth || !RowInside(y)) return;
+  const auto column = static_cast<unsigned>(x);  // unsigned, so that / 8 and % 8 are shifts
+  Canvas[kCanvasHeight * (column / 8) + static_cast<unsigned>(y)] &=
+      static_cast<std::uint8_t>(~(0x80u >> (column % 8)));
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
+  // Level and upright lines, which have slope 0, as runs: most of what a chart draws.
+  if (y1 == y2) return InkRowRun(std::min(x1, x2), std::max(x1, x2), y1);
+  if (x1 == x2) return InkColumnRun(x1, std::min(y1, y2), std::max(y1, y2));
   if (std::abs(y2 - y1) > std::abs(x2 - x1))
     TraceLine(y1, y2, x1, x2, [](int y, int x) { PutPixel(x, y); });
   else
@@ -93,6 +152,10 @@ void DrawText(int x, int y, std::string_view text) {
     const int column = FloorDiv8(cell_x);
     const int shift = cell_x - 8 * column;
     const std::size_t glyph = 8 * static_cast<std::size_t>(static_cast<unsigned char>(text[i]));
+    if (CellInside(column, shift, y)) {
+      InkGlyph(column, shift, y, &Font[glyph]);
+      continue;
+    }
     for (int k = 0; k < 8; ++k) {
       const std::uint8_t row = Font[glyph + static_cast<std::size_t>(k)];
       InkByte(column, y + 7 - k, static_cast<std::uint8_t>(row >> shift));

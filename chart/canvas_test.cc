@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,6 +137,27 @@ TEST(CanvasTest, DrawLineIsTheExtendedSlopesEverywhere) {
   }
 }
 
+// Level and upright lines, drawn as runs, against the pixels traced one at a time: ends on both
+// sides of byte boundaries, on and beyond the canvas's edges, either way round.
+TEST(CanvasTest, LevelAndUprightLinesAreTheTracedOnes) {
+  const int xs[] = {-20, -1, 0, 1, 7, 8, 9, 15, 16, 300, 671, 672, 678, 679, 680, 700};
+  const int ys[] = {-10, -1, 0, 1, 7, 8, 150, 298, 299, 300, 320};
+  const auto same_as_traced = [](int x1, int y1, int x2, int y2) {
+    ClearCanvas();
+    TraceWithTheExtended(x1, y1, x2, y2);
+    const auto traced = Canvas;
+    ClearCanvas();
+    DrawLine(x1, y1, x2, y2);
+    EXPECT_TRUE(Canvas == traced) << x1 << "," << y1 << " to " << x2 << "," << y2;
+  };
+  for (int a : xs)
+    for (int b : xs)
+      for (int y : {-1, 0, 5, 299, 300}) same_as_traced(a, y, b, y);  // level
+  for (int a : ys)
+    for (int b : ys)
+      for (int x : {-1, 0, 7, 8, 75, 679, 680}) same_as_traced(x, a, x, b);  // upright
+}
+
 TEST(CanvasTest, VerticalAxis) {
   ClearCanvas();
   DrawLine(75, 50, 75, 288);
@@ -180,6 +204,41 @@ TEST_F(DrawTextTest, EmptyTextAndTextBeyondTheEdges) {
   for (int x = 0; x < 4; ++x) expected.insert({x, 0});
   for (int x = 676; x < 680; ++x) expected.insert({x, 295});
   EXPECT_EQ(InkedPixels(), expected);
+}
+
+// The text as the glyphs' pixels put one at a time.
+void PutTextPixels(int x, int y, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    for (int k = 0; k < 8; ++k)
+      for (int q = 0; q < 8; ++q)
+        if ((Font[8 * static_cast<unsigned char>(text[i]) + static_cast<std::size_t>(k)] &
+             (0x80 >> q)) != 0)
+          PutPixel(x + 8 * static_cast<int>(i) + q, y + 7 - k);
+}
+
+// Glyphs of every row pattern at every offset within a byte, over ink already there, whole on the
+// canvas and cut by each of its edges: the pixels put one at a time.
+TEST(DrawTextPixelsTest, GlyphsAreTheirPixels) {
+  const auto font = Font;
+  std::mt19937 random(3);
+  for (std::uint8_t& byte : Font) byte = static_cast<std::uint8_t>(random());
+  const std::string text = "\x01\x7F\x80\xFF\xAA";
+  const int xs[] = {-41, -40, -12, -9,  -8,  -7,  -1,  0,   1,   3,   7,  8,
+                    300, 301, 638, 639, 640, 641, 671, 672, 673, 679, 680};
+  const int ys[] = {-9, -8, -7, -1, 0, 1, 150, 291, 292, 293, 299, 300};
+  for (int x : xs) {
+    for (int y : ys) {
+      ClearCanvas();
+      DrawLine(0, y + 3, 679, y + 3);  // ink under the text stays ink
+      PutTextPixels(x, y, text);
+      const auto expected = Canvas;
+      ClearCanvas();
+      DrawLine(0, y + 3, 679, y + 3);
+      DrawText(x, y, text);
+      EXPECT_TRUE(Canvas == expected) << "text at " << x << "," << y;
+    }
+  }
+  Font = font;
 }
 
 }  // namespace

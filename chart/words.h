@@ -1,0 +1,39 @@
+// Eight bytes of the canvas, of the font or of a picture as one word, so that eight rows of a
+// byte-column are drawn or turned at once: in a single load where the processor keeps its lowest
+// byte first, byte by byte elsewhere.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace chart {
+
+// Byte i of the eight at bits 8i..8i+7.
+inline std::uint64_t LoadLittle(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{bytes[i]} << (8 * i);
+  }
+  return word;
+}
+
+inline void StoreLittle(std::uint64_t word, void* to) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(to, &word, sizeof word);
+  } else {
+    auto* bytes = static_cast<std::uint8_t*>(to);
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+  }
+}
+
+// Byte i of the eight at bits 56-8i..63-8i: the first byte highest.
+inline std::uint64_t LoadBig(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
+  return word;
+}
+
+}  // namespace chart
