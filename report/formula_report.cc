@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
@@ -18,10 +19,21 @@ namespace {
 using calc::IndicatorSet;
 using calc::operator""_x;
 
-// Number text of the report: three decimals (two for the profitability), no leading spaces.
-std::string N(calc::Extended value) { return NumberText(value, 1, 3); }
-std::string N2(calc::Extended value) { return NumberText(value, 1, 2); }
-std::string I(std::int32_t value) { return IntegerText(value, 0); }
+// A number as the report writes it: three decimals (two for the profitability), no leading
+// spaces; and a whole number.
+struct Number {
+  calc::Extended value;
+  int decimals;
+};
+struct Whole {
+  std::int32_t value;
+};
+Number N(calc::Extended value) { return {value, 3}; }
+Number N2(calc::Extended value) { return {value, 2}; }
+Whole I(std::int32_t value) { return {value}; }
+
+// One piece of a report line.
+using Piece = std::variant<std::string_view, Number, Whole>;
 
 const std::string kTab = "\t";
 
@@ -29,14 +41,29 @@ const std::string kTab = "\t";
 // the share the calculation takes, and keeps showing it so: a printed term, not a rate.
 constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 
-std::string Join(std::initializer_list<std::string_view> items) {
-  std::string text;
-  for (std::string_view item : items) text.append(item);
-  return text;
+// The report as it is written: its file, the line being made (one storage for all of them) and
+// the numbers' texts.
+struct Sheet {
+  platform::File& file;
+  std::string line;
+  NumberTexts numbers;
+};
+
+void Append(Sheet& f, std::initializer_list<Piece> pieces) {
+  for (const Piece& piece : pieces) {
+    if (const auto* text = std::get_if<std::string_view>(&piece))
+      f.line += *text;
+    else if (const auto* number = std::get_if<Number>(&piece))
+      f.line += f.numbers.Text(number->value, number->decimals);
+    else
+      f.line += IntegerText(std::get<Whole>(piece).value, 0);
+  }
 }
 
-void WriteLine(platform::File& file, std::initializer_list<std::string_view> items) {
-  platform::WriteTextLine(file, Join(items));
+void WriteLine(Sheet& f, std::initializer_list<Piece> pieces) {
+  Append(f, pieces);
+  platform::WriteTextLine(f.file, f.line);
+  f.line.clear();
 }
 
 // The significant digits d0 d1 d2 ... of a positive value, without trailing zeros, and the power
@@ -113,9 +140,9 @@ int BonusMultiplier(int m) {
   return penalty > 0 ? calc::kBonusRaisePerPenalty : penalty < 0 ? calc::kBonusCutPerPenalty : 0;
 }
 
-void WriteMaterialsAndWages(platform::File& f, int m, const RateTexts& rates) {
+void WriteMaterialsAndWages(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
-  const std::string surcharge = N(calc::kSupplyCostFactor - 1);
+  const Number surcharge = N(calc::kSupplyCostFactor - 1);
   WriteLine(f, {"Расчет за "_cp866, s.MonthNames[static_cast<std::size_t>(m)], "."});
   WriteLine(f, {"Сс.м`="_cp866, N(s.RawMaterials), "*(1+", surcharge, ")=", N(s.MaterialsGross[m]),
                 kTab, "(1.1)"});
@@ -142,14 +169,13 @@ void WriteMaterialsAndWages(platform::File& f, int m, const RateTexts& rates) {
   WriteLine(f, {"Рп.о.пр="_cp866, N(s.PrepCosts)});
 }
 
-void WriteAssetsAndCosts(platform::File& f, int m, const RateTexts& rates) {
+void WriteAssetsAndCosts(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
   // The first sum is in the line, up to its "-", before the second takes the working value.
   SumEquipment(s.EquipmentIn, true);
-  std::string assets = Join({"Фср.год="_cp866, N(s.FixedAssetsStart), "+", N(s.AssetChange), "-"});
+  Append(f, {"Фср.год="_cp866, N(s.FixedAssetsStart), "+", N(s.AssetChange), "-"});
   SumEquipment(s.EquipmentOut, false);
-  assets += Join({N(s.AssetChange), "=", N(s.AvgFixedAssets), kTab, "(7.1)"});
-  platform::WriteTextLine(f, assets);
+  WriteLine(f, {N(s.AssetChange), "=", N(s.AvgFixedAssets), kTab, "(7.1)"});
   WriteLine(f, {"Ао.год="_cp866, N(s.AvgFixedAssets), "*", N(calc::kDepreciationRate), "=",
                 N(s.DepreciationYear), kTab, "(7.2)"});
   WriteLine(f, {"Ао.мес="_cp866, N(s.DepreciationYear), "/12=", N(s.DepreciationMonth[m]), kTab,
@@ -187,26 +213,25 @@ void WriteAssetsAndCosts(platform::File& f, int m, const RateTexts& rates) {
                 N(s.DefectLosses[m]), "=", N(s.ProductionCost[m]), kTab, "(II)"});
 }
 
-void WriteCreditAndProfit(platform::File& f, int m, const RateTexts& rates) {
+void WriteCreditAndProfit(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
   StoreWorkingValue(s.EquipmentOut[m] * calc::kCreditRetiredShare);  // the retirement test
   const bool retired = s.AssetChange != 0;
-  const std::string credit_retired =
-      retired ? Join({"+", N(s.EquipmentOut[m]), "*", rates.credit_retired}) : "";
   // The page divides the net materials by the reciprocal of their share (by 10 exactly, for 0.1):
   // x / 10 and x * 0.1 can differ in the 18th digit, which the number text shows from 10^14 on.
-  WriteLine(f, {"Sкр="_cp866, N(s.MaterialsNet[m] / (1 / calc::kCreditMaterialsShare)), "+",
-                N(s.PurchasedCost), "*", rates.credit_purchased, "+", N(s.PrepCosts), "+",
-                N(s.EquipmentIn[m]), credit_retired, "=", N(s.CreditAmount[m]), kTab, "(12.1)"});
+  Append(f, {"Sкр="_cp866, N(s.MaterialsNet[m] / (1 / calc::kCreditMaterialsShare)), "+",
+             N(s.PurchasedCost), "*", rates.credit_purchased, "+", N(s.PrepCosts), "+",
+             N(s.EquipmentIn[m])});
+  if (retired) Append(f, {"+", N(s.EquipmentOut[m]), "*", rates.credit_retired});
+  WriteLine(f, {"=", N(s.CreditAmount[m]), kTab, "(12.1)"});
   WriteLine(f, {"|=", N(s.CreditAmount[m]), "*", rates.credit_interest, "=", N(s.CreditInterest[m]),
                 kTab, "(12.2)"});
   WriteLine(f, {"Спол="_cp866, N(s.ProductionCost[m]), "+", N(s.NonProductionCost[m]), "+",
                 N(s.CreditInterest[m]), "=", N(s.FullCost[m]), kTab, "(III)"});
   WriteLine(f, {"НДС="_cp866, N(s.FullCost[m]), "*", rates.vat, "=", N(s.Vat[m]), kTab, "(13.1)"});
-  const std::string fund_retired =
-      retired ? Join({"+", N(s.EquipmentOut[m]), "*", rates.printed_retired}) : "";
-  WriteLine(f, {"Фи="_cp866, N(s.EquipmentIn[m]), fund_retired, "+", N(s.PrepCosts), "=",
-                N(s.FundI[m]), kTab, "(14.1)"});
+  Append(f, {"Фи="_cp866, N(s.EquipmentIn[m])});
+  if (retired) Append(f, {"+", N(s.EquipmentOut[m]), "*", rates.printed_retired});
+  WriteLine(f, {"+", N(s.PrepCosts), "=", N(s.FundI[m]), kTab, "(14.1)"});
   WriteLine(f, {"Чпр="_cp866, N(s.FundI[m]), "*100/", I(calc::kFundIPercent), "=",
                 N(s.NetProfit[m]), kTab, "(14.2)"});
   WriteLine(
@@ -252,10 +277,10 @@ std::string RateText(calc::Extended rate) { return ShiftedRateText(rate, 0); }
 std::string PercentText(calc::Extended rate) { return ShiftedRateText(rate, 2) + "%"; }
 
 void WriteFormulaReport() {
-  platform::File& report = ReportFile;
   const RateTexts rates;
-  platform::CreateScratch(report, kReportName);
-  platform::WriteTextLine(report, "Расчет ведется в тысячах рублей."_cp866);
+  platform::CreateScratch(ReportFile, kReportName);
+  Sheet report{ReportFile, {}, {}};
+  WriteLine(report, {"Расчет ведется в тысячах рублей."_cp866});
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;
     WriteMaterialsAndWages(report, m, rates);
@@ -263,7 +288,7 @@ void WriteFormulaReport() {
     WriteCreditAndProfit(report, m, rates);
   }
   IndicatorSet.Month = 12;
-  platform::RewindForReading(report);
+  platform::RewindForReading(ReportFile);
 }
 
 }  // namespace report

@@ -77,9 +77,12 @@ std::vector<Row> Rows() {
   };
 }
 
-Real ValueInMonth(const Row& row, int month) {
-  if (const auto* scalar = std::get_if<const Real*>(&row.value)) return **scalar;
-  return (*std::get<const MonthlySeries*>(row.value))[month];
+// The row's value in each month: a single value stands in every month.
+MonthlySeries Months(const Row& row) {
+  if (const auto* series = std::get_if<const MonthlySeries*>(&row.value)) return **series;
+  MonthlySeries months;
+  for (int m = 1; m <= 12; ++m) months[m] = *std::get<const Real*>(row.value);
+  return months;
 }
 
 }  // namespace
@@ -173,6 +176,21 @@ std::string CsvNumber(calc::Extended value) {
   return text;
 }
 
+void AppendCsvMonths(std::string& line, const calc::MonthlySeries& series) {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  for (int m = 1; m <= 12; ++m) {
+    line += ';';
+    if (m > 1 && calc::SameBits(series[m], series[m - 1])) {
+      line.append(line, start, length);
+    } else {
+      start = line.size();
+      AppendCsvNumber(line, series[m]);
+      length = line.size() - start;
+    }
+  }
+}
+
 void WriteIndicatorsCsv(std::string_view path) {
   platform::File file;
   platform::CreateOutput(file, path);
@@ -184,7 +202,7 @@ void WriteIndicatorsCsv(std::string_view path) {
   for (const Row& row : Rows()) {
     std::string line = platform::Cp866ToUtf8(row.name);
     (line += ';') += platform::Cp866ToUtf8(row.label);
-    for (int m = 1; m <= 12; ++m) AppendCsvNumber(line += ';', ValueInMonth(row, m));
+    AppendCsvMonths(line, Months(row));
     platform::WriteTextLine(file, line);
   }
   platform::CloseFile(file);

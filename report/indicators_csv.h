@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calc/extended.h"
+#include "calc/indicator_set.h"
 
 namespace report {
 
@@ -19,5 +20,10 @@ void WriteIndicatorsCsv(std::string_view path);
 // A value as the file writes it: the fewest significant digits (at most 14) that read back as the
 // same Real, with a decimal comma; the exponent form below 10^-5 and from 10^15.
 std::string CsvNumber(calc::Extended value);
+
+// The twelve values of a row, each after a ";", added to line. A value the same as the month's
+// before (a single value, a figure that does not change) takes that month's text again rather
+// than its digits worked out anew.
+void AppendCsvMonths(std::string& line, const calc::MonthlySeries& series);
 
 }  // namespace report

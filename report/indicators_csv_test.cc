@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <random>
 #include <string>
@@ -100,6 +101,37 @@ TEST(IndicatorsCsvTest, FewestDigitsAsByReadingBack) {
     if (!real || *real == 0) continue;
     const std::string text = CsvNumber(*real);
     ASSERT_TRUE(SameBits(ValueOf(text), by_reading_back(*real))) << text;
+  }
+}
+
+// A row's months against each value's own text: a month the same as the one before repeats its
+// text, and only the same Real does.
+TEST(IndicatorsCsvTest, MonthsOfARow) {
+  using Months = std::array<const char*, 12>;
+  const Months rows[] = {
+      // A single value in every month.
+      {"973.75", "973.75", "973.75", "973.75", "973.75", "973.75", "973.75", "973.75", "973.75",
+       "973.75", "973.75", "973.75"},
+      // Runs of long and short texts, taking turns.
+      {"1.5e36", "1.5e36", "2", "2", "2", "1.5e36", "0.0000012345", "0.0000012345", "0", "0", "-7",
+       "1.5e36"},
+      // One value, then another for the rest; alternating values.
+      {"5", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036",
+       "0.036", "0.036"},
+      {"1", "2", "1", "2", "1", "2", "1", "2", "1", "2", "1", "2"},
+      // Reals a few units of the last place apart, each its own text.
+      {"0.1", "0.100000000001", "0.1", "0.1", "0.100000000001", "1", "2", "3", "4", "5", "6", "7"},
+  };
+  for (const Months& row : rows) {
+    calc::MonthlySeries series;
+    std::string expected = "name;label";
+    for (int m = 1; m <= 12; ++m) {
+      series[m] = *calc::RoundToReal(ParseDecimal(row[static_cast<std::size_t>(m - 1)]));
+      expected += ';' + CsvNumber(series[m]);
+    }
+    std::string line = "name;label";
+    AppendCsvMonths(line, series);
+    EXPECT_EQ(line, expected);
   }
 }
 

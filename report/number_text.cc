@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentFormFrom = 36;
+constexpr int kSlotBits = 8;
 
 using calc::DecimalDigits;
 
@@ -59,16 +60,16 @@ Kept RoundToDecimals(const DecimalDigits& digits, int n, int& exponent) {
   return kept;
 }
 
-std::string PadToWidth(std::string_view text, std::int16_t width) {
-  const std::size_t size = std::max<std::size_t>(text.size(), width < 0 ? 0 : width);
-  std::string padded(size, ' ');
-  std::copy(text.begin(), text.end(), padded.end() - static_cast<std::ptrdiff_t>(text.size()));
-  return padded;
+// Spaces in front of text bring it to width.
+void AppendPadded(std::string& out, std::string_view text, std::int16_t width) {
+  if (width > 0 && text.size() < static_cast<std::size_t>(width))
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  out.append(text);
 }
 
 }  // namespace
 
-std::string NumberText(calc::Extended value, std::int16_t width, int decimals) {
+void AppendNumberText(std::string& out, calc::Extended value, std::int16_t width, int decimals) {
   if (decimals > kSignificantDigits) decimals = kSignificantDigits;
   const bool negative = value < 0;  // -0 is not below zero
   const calc::Extended magnitude = calc::Abs(value);
@@ -78,7 +79,7 @@ std::string NumberText(calc::Extended value, std::int16_t width, int decimals) {
   if (magnitude != 0) {
     const DecimalDigits digits = calc::SignificantDigits(magnitude, kSignificantDigits);
     if (digits.exponent >= kExponentFormFrom)
-      return PadToWidth(ExponentForm(negative, digits), width);
+      return AppendPadded(out, ExponentForm(negative, digits), width);
     kept = RoundToDecimals(digits, decimals + digits.exponent + 1, exponent);
     if (kept.count == 0) exponent = 0;
   }
@@ -96,11 +97,36 @@ std::string NumberText(calc::Extended value, std::int16_t width, int decimals) {
     // Decimal i (from 1) is 10^-i, the digit at position exponent + i of the kept digits.
     for (int p = exponent + 1; p <= exponent + decimals; ++p) *end++ = p < 0 ? '0' : kept.digit[p];
   }
-  return PadToWidth(std::string_view(text, static_cast<std::size_t>(end - text)), width);
+  AppendPadded(out, std::string_view(text, static_cast<std::size_t>(end - text)), width);
+}
+
+std::string NumberText(calc::Extended value, std::int16_t width, int decimals) {
+  std::string text;
+  AppendNumberText(text, value, width, decimals);
+  return text;
 }
 
 std::string IntegerText(std::int32_t value, std::int16_t width) {
-  return PadToWidth(std::to_string(value), width);
+  std::string text;
+  AppendPadded(text, std::to_string(value), width);
+  return text;
+}
+
+NumberTexts::NumberTexts() : slots_(std::size_t{1} << kSlotBits) {}
+
+std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
+  // By the value alone: the same value at other decimals takes the slot over.
+  const std::uint64_t key =
+      value.significand() ^ (std::uint64_t{value.exponent()} << 1) ^ (value.negative() ? 1u : 0u);
+  Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+  if (!slot.filled || !calc::SameBits(slot.value, value) || slot.decimals != decimals) {
+    slot.filled = true;
+    slot.value = value;
+    slot.decimals = decimals;
+    slot.text.clear();
+    AppendNumberText(slot.text, value, 1, decimals);
+  }
+  return slot.text;
 }
 
 }  // namespace report

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "calc/extended.h"
 
@@ -13,7 +15,28 @@ namespace report {
 // "-" even when it rounds to zero. From 10^36 on, the exponent form " d.ddddddddddddddddE+dddd".
 // Spaces in front bring the text to width.
 std::string NumberText(calc::Extended value, std::int16_t width, int decimals);
+// The same text added to out.
+void AppendNumberText(std::string& out, calc::Extended value, std::int16_t width, int decimals);
 
 std::string IntegerText(std::int32_t value, std::int16_t width);
+
+// NumberText(value, 1, decimals) for numbers that come again and again (a month's quantities in
+// its lines, the year's figures and the constants in every month), each worked out once while it
+// keeps its slot: a slot holds the last number that falls in it.
+class NumberTexts {
+ public:
+  NumberTexts();
+  // Valid until the next call.
+  std::string_view Text(calc::Extended value, int decimals);
+
+ private:
+  struct Slot {
+    bool filled = false;
+    calc::Extended value;
+    int decimals = 0;
+    std::string text;
+  };
+  std::vector<Slot> slots_;
+};
 
 }  // namespace report

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 namespace report {
 namespace {
 
@@ -79,6 +83,44 @@ TEST(NumberTextTest, IntegerText) {
   EXPECT_EQ(IntegerText(-3, 0), "-3");
   EXPECT_EQ(IntegerText(7, 3), "  7");
   EXPECT_EQ(IntegerText(-2147483647 - 1, 0), "-2147483648");
+}
+
+TEST(NumberTextTest, AppendedAfterWhatIsThere) {
+  std::string text = "x=";
+  AppendNumberText(text, ParseDecimal("1.5"), 6, 2);
+  EXPECT_EQ(text, "x=  1.50");
+}
+
+// A stream of numbers drawn again and again from a pool far larger than the slots, so that numbers
+// share slots and push each other out, whatever the slot of each: a few significands at every
+// exponent of a wide range and both signs, each at several decimals (the near misses a slot must
+// tell apart), +0 and -0, and random values.
+TEST(NumberTextTest, RememberedTextsAreTheNumbersOwn) {
+  std::vector<std::pair<Extended, int>> pool;
+  const auto add = [&](bool negative, int exponent, std::uint64_t significand) {
+    const Extended value =
+        Extended::FromBits(negative, static_cast<std::uint16_t>(exponent), significand);
+    for (int decimals : {0, 2, 3, 18}) pool.push_back({value, decimals});
+  };
+  add(false, 0, 0);
+  add(true, 0, 0);
+  std::mt19937_64 random(36);
+  const auto significand = [&] { return random() | std::uint64_t{1} << 63; };
+  for (const std::uint64_t s : {std::uint64_t{1} << 63, significand(), significand()})
+    for (int exponent = calc::Extended::kBias - 40; exponent < calc::Extended::kBias + 130;
+         ++exponent)
+      for (bool negative : {false, true}) add(negative, exponent, s);
+  for (int n = 0; n < 500; ++n)
+    add(random() % 2, calc::Extended::kBias - 12 + static_cast<int>(random() % 60), significand());
+  // An empty slot is no text of 0.
+  EXPECT_EQ(NumberTexts().Text(Extended(0), 0), "0");
+  NumberTexts texts;
+  // First a few numbers, mostly met again; then any.
+  for (int n = 0; n < 100000; ++n) {
+    const auto& [value, decimals] = pool[random() % (n < 20000 ? 40 : pool.size())];
+    ASSERT_EQ(texts.Text(value, decimals), NumberText(value, 1, decimals))
+        << "draw " << n << ", " << decimals << " decimals";
+  }
 }
 
 }  // namespace
