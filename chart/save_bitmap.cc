@@ -1,13 +1,14 @@
 #include "chart/save_bitmap.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "chart/canvas.h"
+#include "chart/words.h"
 #include "platform/files/files.h"
 
 namespace chart {
@@ -18,59 +19,46 @@ namespace {
 
 constexpr std::size_t kRowBytes = kByteColumns + 3;  // three zero bytes end each row
 constexpr std::size_t kPictureBytes = BmpHeader.size() + kRowBytes * kCanvasHeight;
-constexpr std::size_t kBlock = 8;  // the canvas turned from columns to rows 8 x 8 bytes at a time
+constexpr std::uint64_t kBackground = ~std::uint64_t{0};  // eight bytes without ink
 
-// Eight bytes of a byte-column, the first the lowest, and back: one word where the processor keeps
-// its lowest byte first, byte by byte elsewhere.
-std::uint64_t Load8(const std::uint8_t* bytes) {
-  std::uint64_t word = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&word, bytes, kBlock);
-  } else {
-    for (std::size_t i = 0; i < kBlock; ++i) word |= std::uint64_t{bytes[i]} << (8 * i);
+// A row of background: 85 bytes with every bit 1, then the three zero bytes.
+constexpr std::array<char, kRowBytes> kBackgroundRow = [] {
+  std::array<char, kRowBytes> row{};
+  for (std::size_t c = 0; c < kByteColumns; ++c) row[c] = '\xFF';
+  return row;
+}();
+
+// Rows r..r+7 of byte-column c, eight bytes of it with the first lowest, into their rows, where
+// any of them holds ink: the rows are background already.
+void CopyEightRows(std::uint64_t bytes, std::size_t c, std::size_t r, char* rows) {
+  if (bytes == kBackground) return;
+  for (std::size_t i = 0; i < 8; ++i)
+    rows[kRowBytes * (r + i) + c] = static_cast<char>(bytes >> (8 * i));
+}
+
+// Byte-column c into its place in every row, 32 rows at a glance: most of a chart is background.
+void CopyColumn(std::size_t c, char* rows) {
+  const std::uint8_t* column = &Canvas[kCanvasHeight * c];
+  std::size_t r = 0;
+  for (; r + 32 <= kCanvasHeight; r += 32) {
+    const std::uint64_t a = LoadLittle(column + r), b = LoadLittle(column + r + 8),
+                        d = LoadLittle(column + r + 16), e = LoadLittle(column + r + 24);
+    if ((a & b & d & e) == kBackground) continue;
+    CopyEightRows(a, c, r, rows);
+    CopyEightRows(b, c, r + 8, rows);
+    CopyEightRows(d, c, r + 16, rows);
+    CopyEightRows(e, c, r + 24, rows);
   }
-  return word;
-}
-void Store8(std::uint64_t word, char* bytes) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(bytes, &word, kBlock);
-  } else {
-    for (std::size_t i = 0; i < kBlock; ++i) bytes[i] = static_cast<char>(word >> (8 * i));
-  }
+  for (; r + 8 <= kCanvasHeight; r += 8) CopyEightRows(LoadLittle(column + r), c, r, rows);
+  for (; r < kCanvasHeight; ++r) rows[kRowBytes * r + c] = static_cast<char>(column[r]);
 }
 
-// Exchanges the bits of mask in b with those above them by shift in a.
-void SwapBits(std::uint64_t& a, std::uint64_t& b, int shift, std::uint64_t mask) {
-  const std::uint64_t t = ((a >> shift) ^ b) & mask;
-  b ^= t;
-  a ^= t << shift;
-}
-
-// Eight rows r..r+7 of eight byte-columns c..c+7: byte i of word j (column c + j) becomes byte j
-// of word i (row r + i), by exchanging the 4 x 4 blocks across the diagonal, then 2 x 2, then
-// single bytes.
-void CopyBlock(std::size_t c, std::size_t r, char* rows) {
-  std::uint64_t w[kBlock];
-  for (std::size_t j = 0; j < kBlock; ++j) w[j] = Load8(&Canvas[kCanvasHeight * (c + j) + r]);
-  for (std::size_t j = 0; j < 4; ++j) SwapBits(w[j], w[j + 4], 32, 0x00000000FFFFFFFF);
-  for (std::size_t j : {0, 1, 4, 5}) SwapBits(w[j], w[j + 2], 16, 0x0000FFFF0000FFFF);
-  for (std::size_t j = 0; j < kBlock; j += 2) SwapBits(w[j], w[j + 1], 8, 0x00FF00FF00FF00FF);
-  for (std::size_t i = 0; i < kBlock; ++i) Store8(w[i], rows + kRowBytes * (r + i) + c);
-}
-
-// The canvas's byte-columns as rows of the picture, rows 0..299 from rows.
+// The canvas's byte-columns as rows of the picture, rows 0..299 from rows: every row background
+// first, then the bytes that hold ink in their places.
 void CopyRows(char* rows) {
-  constexpr std::size_t kFullColumns = kByteColumns / kBlock * kBlock;
-  constexpr std::size_t kFullRows = kCanvasHeight / kBlock * kBlock;
-  for (std::size_t c = 0; c < kFullColumns; c += kBlock)
-    for (std::size_t r = 0; r < kFullRows; r += kBlock) CopyBlock(c, r, rows);
-  // What the blocks leave: the last rows, and the last columns of every row.
-  for (std::size_t r = 0; r < kCanvasHeight; ++r) {
-    char* row = rows + kRowBytes * r;
-    for (std::size_t c = r < kFullRows ? kFullColumns : 0; c < kByteColumns; ++c)
-      row[c] = static_cast<char>(Canvas[kCanvasHeight * c + r]);
-    std::fill_n(row + kByteColumns, kRowBytes - kByteColumns, '\0');
-  }
+  for (std::size_t r = 0; r < kCanvasHeight; ++r)
+    std::memcpy(rows + kRowBytes * r, kBackgroundRow.data(), kRowBytes);
+  for (std::size_t c = 0; c < kByteColumns; ++c) CopyColumn(c, rows);
 }
 
 }  // namespace

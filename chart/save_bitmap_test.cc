@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "chart/canvas.h"
 #include "platform/files/files.h"
@@ -61,6 +62,36 @@ TEST_F(SaveBitmapTest, EveryCanvasByteLandsInItsRowAndColumn) {
           << "row " << r << ", column " << c;
     EXPECT_EQ(row.substr(85), std::string(3, '\0')) << "row " << r;
   }
+}
+
+// The picture as the canvas's bytes give it, row by row.
+std::string PictureOfCanvas() {
+  std::string picture(BmpHeader.begin(), BmpHeader.end());
+  for (std::size_t r = 0; r < kCanvasHeight; ++r) {
+    for (std::size_t c = 0; c < kByteColumns; ++c)
+      picture += static_cast<char>(Canvas[kCanvasHeight * c + r]);
+    picture += std::string(3, '\0');
+  }
+  return picture;
+}
+
+// A byte of ink alone on a background, where a glance over many rows at once, one over eight
+// rows and the last rows one by one begin and end, in the first, the last and inner byte-columns;
+// and a canvas with ink scattered thinly, as on a chart.
+TEST_F(SaveBitmapTest, InkOnABackgroundLandsInItsPlace) {
+  for (const std::size_t c : {0, 1, 7, 8, 83, 84}) {
+    for (const std::size_t r : {0, 7, 8, 31, 32, 63, 64, 255, 256, 287, 288, 295, 296, 299}) {
+      ClearCanvas();
+      Canvas[kCanvasHeight * c + r] = 0x5A;
+      Save("c.bmp");
+      ASSERT_EQ(ReadWholeFile("c.bmp"), PictureOfCanvas()) << "column " << c << ", row " << r;
+    }
+  }
+  ClearCanvas();
+  for (std::size_t i = 0; i < Canvas.size(); i += 1 + i * 2654435761u % 97)
+    Canvas[i] = static_cast<std::uint8_t>(i);
+  Save("c.bmp");
+  EXPECT_EQ(ReadWholeFile("c.bmp"), PictureOfCanvas());
 }
 
 TEST_F(SaveBitmapTest, ReplacesAnExistingFile) {
