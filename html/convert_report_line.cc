@@ -1,6 +1,8 @@
 #include "html/convert_report_line.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "html/convert_letters.h"
@@ -110,21 +112,18 @@ void TrimZerosAtEnd(std::string& line, std::size_t right) {
     line.pop_back();
 }
 
-// Step 4, the pass of one follower: each "0" before it, looked for from `from` on, goes when it is
-// such a decimal; one that stays moves `from` past it. The search itself starts later: a deletion
-// makes only the pair across it new, so after one the first "0" before the follower from `from`
-// on stands no further left than the character ahead of the deleted one.
+// Step 4, the pass of one follower, through its places from the left: the zeros of the right
+// side right before one go from the last on while each is such a decimal. Each zero of a run looks
+// only to its left, where nothing of the run is, so the run is judged whole before its zeros go
+// together; and no run reaches back past the follower before it, which is no zero.
 void TrimZerosBefore(std::string& line, std::size_t right, char follower) {
-  const char pattern[] = {'0', follower};
-  std::size_t from = right;
-  std::size_t search = right;
-  for (std::size_t zero;
-       (zero = FindByRarer(line, std::string_view(pattern, 2), 1, search)) != std::string::npos;) {
-    if (SecondOrThirdDecimal(line, zero)) {
-      line.erase(zero, 1);
-      search = zero > from ? zero - 1 : from;
-    } else {
-      from = search = zero + 2;
+  for (std::size_t at = line.find(follower, right + 1); at != std::string::npos;
+       at = line.find(follower, at + 1)) {
+    std::size_t kept = at;  // the zeros [kept, at) go
+    while (kept > right && line[kept - 1] == '0' && SecondOrThirdDecimal(line, kept - 1)) --kept;
+    if (kept < at) {
+      line.erase(kept, at - kept);
+      at = kept;
     }
   }
 }
@@ -150,15 +149,21 @@ unsigned FollowersAfterZero(std::string_view line, std::size_t right) {
   return found;
 }
 
+constexpr unsigned kLineEndBit =
+    1u << (std::find(std::begin(kFollowers), std::end(kFollowers), '\0') - std::begin(kFollowers));
+
 // Only the right side loses characters here, so where it begins stays put.
 void TrimTrailingZeros(std::string& line) {
   const std::size_t right = RightSide(line);
-  const unsigned after_zero = FollowersAfterZero(line, right);
-  for (std::size_t k = 0; k < std::size(kFollowers); ++k)
-    if (kFollowers[k] == '\0')
+  // The passes to make, in order: the line's end's always, as it looks at one character.
+  for (unsigned passes = FollowersAfterZero(line, right) | kLineEndBit; passes != 0;
+       passes &= passes - 1) {
+    const char follower = kFollowers[std::countr_zero(passes)];
+    if (follower == '\0')
       TrimZerosAtEnd(line, right);
-    else if (after_zero & (1u << k))
-      TrimZerosBefore(line, right, kFollowers[k]);
+    else
+      TrimZerosBefore(line, right, follower);
+  }
 }
 
 // Step 5: "expression=result" where the result holds the expression keeps the result only.
