@@ -17,6 +17,14 @@ namespace {
 
 bool RowInside(int y) { return y >= 0 && y < kCanvasHeight; }
 bool ByteColumnInside(int c) { return c >= 0 && c < kByteColumns; }
+bool OnCanvas(int x, int y) { return x >= 0 && x < kCanvasWidth && RowInside(y); }
+
+// Pixel (x, y), which is on the canvas.
+void InkOnCanvas(int x, int y) {
+  const auto column = static_cast<unsigned>(x);  // unsigned, so that / 8 and % 8 are shifts
+  Canvas[kCanvasHeight * (column / 8) + static_cast<unsigned>(y)] &=
+      static_cast<std::uint8_t>(~(0x80u >> (column % 8)));
+}
 
 // Round to nearest with an exact half going to the even integer (the FPU's default mode).
 int Nearest(calc::Extended value) { return static_cast<int>(calc::RoundHalfEven(value)); }
@@ -130,20 +138,27 @@ bool CellInside(int c, int s, int y) {
 void ClearCanvas() { Canvas.fill(0xFF); }
 
 void PutPixel(int x, int y) {
-  if (x < 0 || x >= kCanvasWidth || !RowInside(y)) return;
-  const auto column = static_cast<unsigned>(x);  // unsigned, so that / 8 and % 8 are shifts
-  Canvas[kCanvasHeight * (column / 8) + static_cast<unsigned>(y)] &=
-      static_cast<std::uint8_t>(~(0x80u >> (column % 8)));
+  if (OnCanvas(x, y)) InkOnCanvas(x, y);
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
   // Level and upright lines, which have slope 0, as runs: most of what a chart draws.
   if (y1 == y2) return InkRowRun(std::min(x1, x2), std::max(x1, x2), y1);
   if (x1 == x2) return InkColumnRun(x1, std::min(y1, y2), std::max(y1, y2));
-  if (std::abs(y2 - y1) > std::abs(x2 - x1))
-    TraceLine(y1, y2, x1, x2, [](int y, int x) { PutPixel(x, y); });
-  else
-    TraceLine(x1, x2, y1, y2, PutPixel);
+  // Every pixel of a line lies within the rectangle of its ends, so with both ends on the canvas
+  // none needs looking at.
+  const bool on_canvas = OnCanvas(x1, y1) && OnCanvas(x2, y2);
+  if (std::abs(y2 - y1) > std::abs(x2 - x1)) {
+    if (on_canvas)
+      TraceLine(y1, y2, x1, x2, [](int y, int x) { InkOnCanvas(x, y); });
+    else
+      TraceLine(y1, y2, x1, x2, [](int y, int x) { PutPixel(x, y); });
+  } else {
+    if (on_canvas)
+      TraceLine(x1, x2, y1, y2, InkOnCanvas);
+    else
+      TraceLine(x1, x2, y1, y2, PutPixel);
+  }
 }
 
 void DrawText(int x, int y, std::string_view text) {
