@@ -115,11 +115,12 @@ void TraceWithTheExtended(int x1, int y1, int x2, int y2) {
   }
 }
 
-// Every line from two starting points (one near a corner, so that parts fall off the canvas) to
+// Every line from four starting points (one near a corner, so that parts fall off the canvas, and
+// two on the corner pixels, so that lines with both ends on the canvas run along its edges) to
 // every point up to 70 away in each direction: the same pixels as the Extended slope's.
 TEST(CanvasTest, DrawLineIsTheExtendedSlopesEverywhere) {
   int differing = 0;
-  for (const Pixel& start : {Pixel{340, 150}, Pixel{5, 290}}) {
+  for (const Pixel& start : {Pixel{340, 150}, Pixel{5, 290}, Pixel{0, 0}, Pixel{679, 299}}) {
     for (int dx = -70; dx <= 70 && differing < 5; ++dx) {
       for (int dy = -70; dy <= 70 && differing < 5; ++dy) {
         const int x2 = start.first + dx, y2 = start.second + dy;
