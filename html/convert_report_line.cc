@@ -15,16 +15,15 @@ void CutToShortString(std::string& text) {
 }
 
 // Where the right side begins: after the first "=", or at the start of a line without one.
-// The left side, up to and including that "=", is left alone by steps 1, 2 and 4.
+// The left side, up to and including that "=", is left alone by steps 1, 2, 4 and 5.
 std::size_t RightSide(const std::string& line) {
   const std::size_t equals = line.find('=');
   return equals == std::string::npos ? 0 : equals + 1;
 }
 
 // Step 1: points become commas until the dot of a formula number or a final full stop.
-void DecimalCommas(std::string& line) {
-  for (std::size_t i = line.find('.', RightSide(line)); i != std::string::npos;
-       i = line.find('.', i + 1)) {
+void DecimalCommas(std::string& line, std::size_t right) {
+  for (std::size_t i = line.find('.', right); i != std::string::npos; i = line.find('.', i + 1)) {
     const bool formula_number = i + 2 < line.size() && line[i + 2] == ')';
     if (formula_number || i + 1 == line.size()) return;
     line[i] = ',';
@@ -43,9 +42,9 @@ std::size_t FindByRarer(std::string_view line, std::string_view pattern, std::si
 }
 
 // Step 2: a zero value disappears where it starts what is left to scan or follows "+" or "=".
-void DeleteZeroValues(std::string& line) {
+void DeleteZeroValues(std::string& line, std::size_t right) {
   static constexpr std::string_view kZero = "0,000";
-  std::size_t from = RightSide(line);
+  std::size_t from = right;
   for (std::size_t p; (p = FindByRarer(line, kZero, 1, from)) != std::string::npos;) {
     if (p == from || line[p - 1] == '+' || line[p - 1] == '=') {
       line.erase(p, kZero.size());
@@ -153,8 +152,7 @@ constexpr unsigned kLineEndBit =
     1u << (std::find(std::begin(kFollowers), std::end(kFollowers), '\0') - std::begin(kFollowers));
 
 // Only the right side loses characters here, so where it begins stays put.
-void TrimTrailingZeros(std::string& line) {
-  const std::size_t right = RightSide(line);
+void TrimTrailingZeros(std::string& line, std::size_t right) {
   // The passes to make, in order: the line's end's always, as it looks at one character.
   for (unsigned passes = FollowersAfterZero(line, right) | kLineEndBit; passes != 0;
        passes &= passes - 1) {
@@ -167,8 +165,7 @@ void TrimTrailingZeros(std::string& line) {
 }
 
 // Step 5: "expression=result" where the result holds the expression keeps the result only.
-void DropExpressionEqualToResult(std::string& line) {
-  const std::size_t right = RightSide(line);
+void DropExpressionEqualToResult(std::string& line, std::size_t right) {
   const std::size_t equals = line.find('=', right);
   if (equals == std::string::npos || equals == right) return;
   const std::string_view expression = std::string_view(line).substr(right, equals - right);
@@ -204,11 +201,16 @@ void AlignFormulaNumber(std::string& line, std::size_t page_width) {
 bool ConvertReportLineInPlace(std::string& line, int page_width) {
   const std::size_t width = static_cast<std::size_t>(page_width);
   CutToShortString(line);
-  DecimalCommas(line);
-  DeleteZeroValues(line);
+  // Only step 3 may delete a character of the left side, a sign, and no step deletes the first
+  // "=": the right side moves only then, and a line has an "=" at the end when it had one here.
+  std::size_t right = RightSide(line);
+  DecimalCommas(line, right);
+  DeleteZeroValues(line, right);
+  const std::size_t before_signs = line.size();
   TidySigns(line);
-  TrimTrailingZeros(line);
-  DropExpressionEqualToResult(line);
+  if (line.size() != before_signs) right = RightSide(line);
+  TrimTrailingZeros(line, right);
+  DropExpressionEqualToResult(line, right);
   // Steps 6 and 7 look at nothing but spaces, tabs and "(", which the letters' table leaves as
   // they are, so the spaces of the padding need no conversion.
   ConvertLettersInPlace(line);
@@ -221,7 +223,7 @@ bool ConvertReportLineInPlace(std::string& line, int page_width) {
     CutToShortString(line);
     return true;
   }
-  return line.find('=') != std::string::npos;
+  return right != 0;
 }
 
 std::optional<std::string> ConvertReportLine(std::string_view report_line, int page_width) {
