@@ -29,11 +29,13 @@ inline void StoreLittle(std::uint64_t word, void* to) {
   }
 }
 
-// Byte i of the eight at bits 56-8i..63-8i: the first byte highest.
+// Byte i of the eight at bits 56-8i..63-8i: the first byte highest. The little-endian word with
+// its bytes reversed, pairs, then fours, then halves, which compilers make one instruction.
 inline std::uint64_t LoadBig(const std::uint8_t* bytes) {
-  std::uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
-  return word;
+  std::uint64_t word = LoadLittle(bytes);
+  word = (word & 0x00FF00FF00FF00FF) << 8 | (word >> 8 & 0x00FF00FF00FF00FF);
+  word = (word & 0x0000FFFF0000FFFF) << 16 | (word >> 16 & 0x0000FFFF0000FFFF);
+  return word << 32 | word >> 32;
 }
 
 }  // namespace chart
