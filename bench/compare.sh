@@ -5,13 +5,15 @@
 #   memory (/usr/bin/time -v), as ratios;
 # - a batch of SETS sets on every processor (ekonomik --batch) against SETS floors, as many at a
 #   time, on the disk and on the tmpfs: wall time as a ratio, and the sets a second;
+# - a batch of SINGLE-SETS sets against the same sets as single runs one after another;
 # - the instructions of a single run and of the floor (callgrind), where valgrind is installed.
 # The wall times are medians of rounds that take turns (hyperfine, no shell between): a shared
 # machine's disk changes pace by the minute, and a ratio of two spans minutes apart would say so.
-# Usage: bench/compare.sh BUILD-WITH-BENCH [SETS]
+# Usage: bench/compare.sh BUILD-WITH-BENCH [SETS [SINGLE-SETS]]
 set -eu
 build="$(cd "$1" && pwd)"
 sets="${2:-400}"
+single_sets="${3:-2000}"
 jobs=$(nproc)
 export LC_ALL=C.UTF-8
 scratch=()
@@ -118,6 +120,50 @@ print(f"batch of {sets} sets, {jobs} at a time, on {place}, median wall time: ek
 PY
 }
 
+# one_by_one PLACE FOLDER: a batch of SINGLE_SETS sets on every processor against the same sets
+# run as single processes one after another (each `ekonomik -o OUT/sN FIGURES`, started without
+# a shell between), each into a fresh output folder; twice, taking turns.
+one_by_one() {
+  work_in "$2"
+  "$build/ekonomik" --batch-template >"$work/template" 2>/dev/null || return 0
+  { head -n 1 "$work/template"
+    for i in $(seq "$single_sets"); do
+      (IFS=';'; echo "s$i;i;${figures[*]}")
+    done
+  } >"$work/sets.csv"
+  python3 - "$1" "$build/ekonomik" "$work" "$single_sets" "$jobs" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
+place, program, work, sets, jobs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+run, env = f"{work}/run", dict(os.environ, HOME=f"{work}/run/home")
+null = os.open(os.devnull, os.O_RDWR)
+def batch():
+    shutil.rmtree(f"{work}/out", ignore_errors=True)
+    start = time.perf_counter()
+    subprocess.run([program, "--batch", f"{work}/sets.csv", "-o", f"{work}/out", "-j", jobs],
+                   cwd=run, env=env, stdin=null, stdout=null, stderr=null, check=True)
+    return time.perf_counter() - start
+def singles():
+    shutil.rmtree(f"{work}/out", ignore_errors=True)
+    os.mkdir(f"{work}/out")
+    os.chdir(run)
+    actions = [(os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, null, 1),
+               (os.POSIX_SPAWN_DUP2, null, 2)]
+    start = time.perf_counter()
+    for i in range(1, sets + 1):
+        pid = os.posix_spawn(program, [program, "-o", f"{work}/out/s{i}", f"{work}/in"], env,
+                             file_actions=actions)
+        _, status = os.waitpid(pid, 0)
+        if status != 0: sys.exit(f"compare.sh: a single run failed ({status})")
+    return time.perf_counter() - start
+b, s = [], []
+for _ in range(2):
+    b.append(batch()); s.append(singles())
+b, s = statistics.median(b), statistics.median(s)
+print(f"{sets} sets on {place}: the batch ({jobs} at a time) {b:.2f} s, single runs one after "
+      f"another {s:.2f} s: ratio {b / s:.3f} (target at most 0.10), {sets / b:.0f} sets a second")
+PY
+}
+
 # instructions: of a whole single run and of the floor, counted by callgrind: steadier than any
 # time on a shared machine.
 instructions() {
@@ -139,4 +185,6 @@ single "$disk" "$build" 1.00
 if [ -n "$tmpfs" ]; then single tmpfs "$tmpfs" 1.50; else echo "single run on tmpfs: none"; fi
 batch "$disk" "$build"
 [ -z "$tmpfs" ] || batch tmpfs "$tmpfs"
+one_by_one "$disk" "$build"
+[ -z "$tmpfs" ] || one_by_one tmpfs "$tmpfs"
 if command -v valgrind >/dev/null; then instructions "$build"; fi

@@ -1,7 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -288,9 +287,8 @@ int PosixFileSystem::UseAsStandardInput(const std::string& path, bool& is_folder
 }
 
 std::string PosixFileSystem::HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return "";
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
 }
 
 FileSystem& SystemFileSystem() {

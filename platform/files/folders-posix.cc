@@ -20,17 +20,10 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-std::string Home() {
-  const std::string home = HomeDirectory();
-  if (home.empty()) ErrorStop(kPathNotFound, "the home folder (HOME is not set)");
-  return home;
-}
-
-// A settings file of the desktop, read as it can be: only a regular file, opened without waiting
-// on whatever is at the name, and at most its first 64 KB. Anything else reads as empty, as a
-// missing file does.
-std::string ReadSmallFile(const std::string& path) {
-  constexpr std::size_t kMost = 64 * 1024;
+// A settings file of the system or the desktop, read as it can be: only a regular file, opened
+// without waiting on whatever is at the name, and at most its first kMost bytes. Anything else
+// reads as empty, as a missing file does.
+std::string ReadSmallFile(const std::string& path, std::size_t kMost = 64 * 1024) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return "";
   struct stat info {};
@@ -47,6 +40,16 @@ std::string ReadSmallFile(const std::string& path) {
   }
   close(fd);
   return text;
+}
+
+// HOME, else the account's own line of the password file. The password database's other
+// sources (a directory service) are not asked: that needs the system's own C library at run
+// time, and this program carries its C library inside (see CMakeLists.txt).
+std::string Home() {
+  std::string home = HomeDirectory();
+  if (home.empty()) home = HomeFromPasswd(ReadSmallFile("/etc/passwd", 16 << 20), getuid());
+  if (home.empty()) ErrorStop(kPathNotFound, "the home folder (HOME is not set)");
+  return home;
 }
 
 }  // namespace

@@ -41,6 +41,28 @@ std::string DocumentsFromUserDirs(std::string_view text, std::string_view home) 
   return found;  // the last line that names one, as xdg-user-dirs reads it
 }
 
+std::string HomeFromPasswd(std::string_view passwd, unsigned long uid) {
+  const std::string id = std::to_string(uid);
+  while (!passwd.empty()) {
+    const std::size_t end = passwd.find('\n');
+    std::string_view line = passwd.substr(0, end);
+    passwd = end == std::string_view::npos ? std::string_view() : passwd.substr(end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    std::string_view fields[7];
+    std::size_t count = 0;
+    for (; count < 7; ++count) {
+      const std::size_t colon = line.find(':');
+      fields[count] = line.substr(0, colon);
+      if (colon == std::string_view::npos) break;
+      line.remove_prefix(colon + 1);
+    }
+    // Exactly seven fields, the last without a colon after it; the first line of the id counts.
+    if (count != 6 || fields[2] != id) continue;
+    return !fields[5].empty() && fields[5].front() == '/' ? std::string(fields[5]) : "";
+  }
+  return "";
+}
+
 void ChooseOutputFolder(std::string folder) {
   // Made absolute, so that the error lines and the closing line name it wherever one stands.
   in_documents = false;

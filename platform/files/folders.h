@@ -18,6 +18,11 @@ std::string DocumentsFolder();
 // (XDG_DOCUMENTS_DIR="$HOME/Документы" or an absolute path); empty when it names none.
 std::string DocumentsFromUserDirs(std::string_view text, std::string_view home);
 
+// The home folder of the account with the user id uid in a text of the password file's form
+// (name:password:uid:gid:comment:home:shell a line); empty when no line is that account's or its
+// home is not an absolute path.
+std::string HomeFromPasswd(std::string_view passwd, unsigned long uid);
+
 // The output folder of the page and its pictures: the one given with -o, or "Экономик" in the
 // documents folder. Settled at the first call of OutputFolder.
 void ChooseOutputFolder(std::string folder);

@@ -35,6 +35,34 @@ TEST(FoldersTest, UserDirsAsXdgUserDirsWritesThem) {
     EXPECT_EQ(DocumentsFromUserDirs(c.text, "/home/u"), c.documents) << c.what;
 }
 
+TEST(FoldersTest, HomeFromThePasswordFile) {
+  const char* passwd =
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+      "# a comment:x:1000:1000::/nowhere:/bin/sh\n"
+      "broken:x:1000\n"
+      "ivan:x:1000:1000:Иван,,,:/home/ivan:/bin/bash\n"
+      "again:x:1000:1000::/home/again:/bin/sh\n"
+      "rel:x:1001:1001::home/rel:/bin/sh\n"
+      "long:x:1002:1002::/home/long:/bin/sh:extra\n"
+      "last:x:1003:1003::/home/last:";
+  struct Case {
+    unsigned long uid;
+    const char* home;
+    const char* what;
+  } cases[] = {
+      {0, "/root", "the first line"},
+      {1000, "/home/ivan", "the first whole line of the id, past a comment and a short one"},
+      {1001, "", "a relative home is none"},
+      {1002, "", "eight fields are not a line of the file"},
+      {1003, "/home/last", "an empty shell and no line end"},
+      {1004, "", "no such account"},
+      {100, "", "an id is matched whole, not as a prefix"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HomeFromPasswd(passwd, c.uid), c.home) << c.what;
+  EXPECT_EQ(HomeFromPasswd("", 0), "");
+}
+
 // HOME, XDG_CONFIG_HOME and XDG_DOCUMENTS_DIR for the life of the object, in a scratch folder.
 class FoldersEnvironmentTest : public testing::Test {
  protected:

@@ -1,8 +1,8 @@
 #!/bin/bash
 # The program installed as a user installs it: cmake --install into a fresh prefix, run from /
 # with nothing in the working directory, gives the very bytes of the build's own run; the .deb
-# holds the program, its two resource files, the man pages, the licence and the changelog, names
-# the libraries it needs, and lintian finds nothing to say against it.
+# holds the program (with its libraries inside), its two resource files, the man pages, the
+# licence and the changelog, and lintian finds nothing to say against it.
 set -u
 . "$(dirname "$0")/common.sh" "$@"
 prefix="$work/prefix"
@@ -42,8 +42,11 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     for f in $installed; do
       grep -qxF "./usr/$f" <<<"$files" || fail ".deb: no $f"
     done
-    dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail ".deb: the dependencies were not read off the binary"
     dpkg-deb -x "$deb" "$work/unpacked"
+    # The program carries its libraries inside: it names none, and the package depends on none.
+    readelf -d "$work/unpacked/usr/bin/ekonomik" 2>/dev/null | grep -q NEEDED &&
+      fail ".deb: the program needs shared libraries"
+    [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail ".deb: depends on $(dpkg-deb -f "$deb" Depends)"
     readelf -S "$work/unpacked/usr/bin/ekonomik" | grep -q '\.symtab' &&
       fail ".deb: the program is not stripped"
     if command -v lintian >/dev/null; then
