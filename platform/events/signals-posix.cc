@@ -130,14 +130,17 @@ void TakePendingSignals() {
   while (sigtimedwait(&set, &info, &no_wait) >= 0) TakeSignal(info);
 }
 
-// Whether a standard stream can keep the run waiting on someone else: a terminal, a pipe, a
-// socket. A regular file and a device other than a terminal (/dev/null) answer at once.
-bool CanWait(int fd) {
+// Whether the run can be kept waiting on someone else: for its input, by anything but a regular
+// file or a device other than a terminal (/dev/null); for its output, by a terminal (held by
+// Ctrl-S). A pipe takes all the program writes (a few kilobytes) without waiting.
+bool InputCanWait(int fd) {
   struct stat status {};
   if (fstat(fd, &status) != 0) return false;  // closed: every use of it fails at once
   if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return false;
   return !S_ISCHR(status.st_mode) || isatty(fd);
 }
+
+bool OutputCanWait(int fd) { return isatty(fd); }
 
 std::atomic<bool> watching{false};
 
@@ -172,7 +175,7 @@ void HandleSignals() {
   crash.sa_sigaction = OnCrash;
   crash.sa_flags = SA_SIGINFO;  // a fault inside the handler meets the default action: blocked
   for (int s : kCrashSignals) sigaction(s, &crash, nullptr);
-  if (CanWait(STDIN_FILENO) || CanWait(STDOUT_FILENO) || CanWait(STDERR_FILENO))
+  if (InputCanWait(STDIN_FILENO) || OutputCanWait(STDOUT_FILENO) || OutputCanWait(STDERR_FILENO))
     WatchSignals();
   else
     SetSignalCheck(TakePendingSignals);
