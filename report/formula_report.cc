@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,9 +45,14 @@ constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 // The report as it is written: its file, the line being made (one storage for all of them) and
 // the numbers' texts.
 struct Sheet {
+  explicit Sheet(platform::File& report) : file(report) {}
+
   platform::File& file;
   std::string line;
   NumberTexts numbers;
+  // The weighted sums of line 14, once the first month has them.
+  std::optional<calc::Real> commissioned_sum;
+  std::optional<calc::Real> retired_sum;
 };
 
 void Append(Sheet& f, std::initializer_list<Piece> pieces) {
@@ -101,7 +107,8 @@ std::string ShiftedRateText(calc::Extended rate, int shift) {
   if (rate.IsZero()) return "0";
   Decimal d = ShortestDecimal(calc::Abs(rate));
   d.exponent += shift;
-  return (rate.negative() ? "-" : "") + CommaText(d);
+  std::string text(rate.negative() ? "-" : "");
+  return text += CommaText(d);
 }
 
 // The rates the report's texts show, made once a report.
@@ -123,8 +130,11 @@ void StoreWorkingValue(calc::Extended value) {
   calc::StoreReal(IndicatorSet.AssetChange, value, "the report's working value");
 }
 
-// The weighted sums of line 14, the running sum rounded to a Real after each addition.
-void SumEquipment(const calc::MonthlySeries& series, bool commissioned) {
+// The weighted sums of line 14 in the working value, the running sum rounded to a Real after each
+// addition. No month changes them: the first month works a sum out, the others store it again.
+void SumEquipment(std::optional<calc::Real>& sum, const calc::MonthlySeries& series,
+                  bool commissioned) {
+  if (sum) return StoreWorkingValue(*sum);
   auto& s = IndicatorSet;
   StoreWorkingValue(0);
   for (s.InnerIndex = 1; s.InnerIndex <= 12; ++s.InnerIndex) {
@@ -133,6 +143,7 @@ void SumEquipment(const calc::MonthlySeries& series, bool commissioned) {
         commissioned ? calc::CommissionWeight(k) : calc::RetirementWeight(k);
     StoreWorkingValue(s.AssetChange + (series[k] * weight) / 12);
   }
+  sum = s.AssetChange;
 }
 
 int BonusMultiplier(int m) {
@@ -172,9 +183,9 @@ void WriteMaterialsAndWages(Sheet& f, int m, const RateTexts& rates) {
 void WriteAssetsAndCosts(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
   // The first sum is in the line, up to its "-", before the second takes the working value.
-  SumEquipment(s.EquipmentIn, true);
+  SumEquipment(f.commissioned_sum, s.EquipmentIn, true);
   Append(f, {"Фср.год="_cp866, N(s.FixedAssetsStart), "+", N(s.AssetChange), "-"});
-  SumEquipment(s.EquipmentOut, false);
+  SumEquipment(f.retired_sum, s.EquipmentOut, false);
   WriteLine(f, {N(s.AssetChange), "=", N(s.AvgFixedAssets), kTab, "(7.1)"});
   WriteLine(f, {"Ао.год="_cp866, N(s.AvgFixedAssets), "*", N(calc::kDepreciationRate), "=",
                 N(s.DepreciationYear), kTab, "(7.2)"});
@@ -279,7 +290,7 @@ std::string PercentText(calc::Extended rate) { return ShiftedRateText(rate, 2) +
 void WriteFormulaReport() {
   const RateTexts rates;
   platform::CreateScratch(ReportFile, kReportName);
-  Sheet report{ReportFile, {}, {}};
+  Sheet report(ReportFile);
   WriteLine(report, {"Расчет ведется в тысячах рублей."_cp866});
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;

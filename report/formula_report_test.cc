@@ -85,6 +85,19 @@ TEST(FormulaReportTest, RetirementChoosesTheLongForms) {
   EXPECT_EQ(MonthLine(lines, 1, 29), "Фи=0.000+50.000=50.000\t(14.1)");
 }
 
+// The weighted sums of line 14 take in the equipment of the whole year, whatever the month; the
+// working value is left as December's retirement test made it.
+TEST(FormulaReportTest, EquipmentSumsAreTheSameInEveryMonth) {
+  testing_support::ScratchFolder folder;
+  const std::vector<std::string> lines = ReportLines(testing_support::ReportExample());
+  for (int m = 1; m <= 12; ++m)
+    EXPECT_EQ(MonthLine(lines, m, 14), "Фср.год=10000.000+128.000-69.000=10059.000\t(7.1)")
+        << "month " << m;
+  const auto& s = calc::IndicatorSet;
+  EXPECT_TRUE(calc::SameBits(s.AssetChange,
+                             *calc::RoundToReal(s.EquipmentOut[12] * calc::kCreditRetiredShare)));
+}
+
 TEST(FormulaReportTest, WasteBorderCases) {
   testing_support::ScratchFolder folder;
   Figures f = testing_support::ReportExample();

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentFormFrom = 36;
-constexpr int kSlotBits = 8;
+constexpr int kSlotBits = 10;
 
 using calc::DecimalDigits;
 
