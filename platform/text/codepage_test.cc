@@ -19,6 +19,17 @@ TEST(CodepageTest, RoundTripOfEveryCode) {
   EXPECT_EQ(Utf8ToCp866(Cp866ToUtf8(all)), all);
 }
 
+TEST(CodepageTest, EachCodeIsItsCharacterInUtf8) {
+  std::string all, expected;
+  for (int c = 0; c < 256; ++c) {
+    all.push_back(static_cast<char>(c));
+    AppendUtf8(expected, Cp866CodePoint(static_cast<unsigned char>(c)));
+  }
+  EXPECT_EQ(Cp866ToUtf8(all), expected);
+  EXPECT_EQ(Cp866ToUtf8("Ёж ─┼"_cp866), "Ёж ─┼");
+  EXPECT_EQ(Cp866ToUtf8(""), "");
+}
+
 TEST(CodepageTest, CharactersWithoutCodeBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp866("a\u00e9b\u4e2d"), "a?b?");
 }
