@@ -1,11 +1,9 @@
 #include "report/formula_report.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
@@ -33,9 +31,6 @@ Number N(calc::Extended value) { return {value, 3}; }
 Number N2(calc::Extended value) { return {value, 2}; }
 Whole I(std::int32_t value) { return {value}; }
 
-// One piece of a report line.
-using Piece = std::variant<std::string_view, Number, Whole>;
-
 const std::string kTab = "\t";
 
 // The page has always shown the share of retired equipment in (14.1) and (VI) as 0.02, a tenth of
@@ -55,19 +50,21 @@ struct Sheet {
   std::optional<calc::Real> retired_sum;
 };
 
-void Append(Sheet& f, std::initializer_list<Piece> pieces) {
-  for (const Piece& piece : pieces) {
-    if (const auto* text = std::get_if<std::string_view>(&piece))
-      f.line += *text;
-    else if (const auto* number = std::get_if<Number>(&piece))
-      f.line += f.numbers.Text(number->value, number->decimals);
-    else
-      f.line += IntegerText(std::get<Whole>(piece).value, 0);
-  }
+// The pieces of a report line: texts, numbers and whole numbers.
+void Put(Sheet& f, std::string_view text) { f.line += text; }
+void Put(Sheet& f, const Number& number) {
+  f.line += f.numbers.Text(number.value, number.decimals);
+}
+void Put(Sheet& f, Whole whole) { f.line += IntegerText(whole.value, 0); }
+
+template <typename... Pieces>
+void Append(Sheet& f, const Pieces&... pieces) {
+  (Put(f, pieces), ...);
 }
 
-void WriteLine(Sheet& f, std::initializer_list<Piece> pieces) {
-  Append(f, pieces);
+template <typename... Pieces>
+void WriteLine(Sheet& f, const Pieces&... pieces) {
+  Append(f, pieces...);
   platform::WriteTextLine(f.file, f.line);
   f.line.clear();
 }
@@ -154,74 +151,66 @@ int BonusMultiplier(int m) {
 void WriteMaterialsAndWages(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
   const Number surcharge = N(calc::kSupplyCostFactor - 1);
-  WriteLine(f, {"Расчет за "_cp866, s.MonthNames[static_cast<std::size_t>(m)], "."});
-  WriteLine(f, {"Сс.м`="_cp866, N(s.RawMaterials), "*(1+", surcharge, ")=", N(s.MaterialsGross[m]),
-                kTab, "(1.1)"});
-  WriteLine(f, {"Сс.м="_cp866, N(s.MaterialsGross[m]), "*(1-", N(s.WasteShare[m]),
-                ")=", N(s.MaterialsNet[m]), kTab, "(1.2)"});
-  WriteLine(f, {"Спок="_cp866, N(s.PurchasedGoods), "*(1+", surcharge, ")=", N(s.PurchasedCost),
-                kTab, "(2.1)"});
-  WriteLine(f, {"Зпосн="_cp866, N(s.BaseWages)});
-  WriteLine(f, {"Пр.н.="_cp866, N(s.BaseWages), "*", N(calc::kStandardBonusShare), "=",
-                N(s.StandardBonus), kTab, "(4.1)"});
-  WriteLine(f, {"+-%=|", N(calc::kWasteNorm * 100), "-", N(s.WasteShare[m] * 100),
-                "|=", N(calc::Abs(s.WasteDeviation[m] * 100)), "%", kTab, "(4.2)"});
-  WriteLine(
-      f, {"П/П="_cp866, N(calc::Abs(s.WasteDeviation[m] * 100)), "*", I(calc::kBonusPenaltyScale),
-          "=", N(calc::Abs(s.BonusPenalty[m] * 100)), kTab, "(4.3)"});
-  WriteLine(f, {"%пр="_cp866, N(calc::Abs(s.BonusPenalty[m])), "*", I(BonusMultiplier(m)), "=",
-                N(calc::Abs(s.BonusPercent[m] * 100)), "%", kTab, "(4.4)"});
-  WriteLine(f, {"ЗПпр="_cp866, N(s.StandardBonus), "*(1+", N(s.BonusPercent[m]),
-                ")=", N(s.BonusWages[m]), kTab, "(4.5)"});
-  WriteLine(f, {"ФЗП="_cp866, N(s.BaseWages), "+", N(s.BonusWages[m]), "=", N(s.WageFund[m]), kTab,
-                "(4.6)"});
-  WriteLine(f, {"Осс="_cp866, N(s.WageFund[m]), "*", rates.social_charges, "=",
-                N(s.SocialCharges[m]), kTab, "(5.1)"});
-  WriteLine(f, {"Рп.о.пр="_cp866, N(s.PrepCosts)});
+  WriteLine(f, "Расчет за "_cp866, s.MonthNames[static_cast<std::size_t>(m)], ".");
+  WriteLine(f, "Сс.м`="_cp866, N(s.RawMaterials), "*(1+", surcharge, ")=", N(s.MaterialsGross[m]),
+            kTab, "(1.1)");
+  WriteLine(f, "Сс.м="_cp866, N(s.MaterialsGross[m]), "*(1-", N(s.WasteShare[m]),
+            ")=", N(s.MaterialsNet[m]), kTab, "(1.2)");
+  WriteLine(f, "Спок="_cp866, N(s.PurchasedGoods), "*(1+", surcharge, ")=", N(s.PurchasedCost),
+            kTab, "(2.1)");
+  WriteLine(f, "Зпосн="_cp866, N(s.BaseWages));
+  WriteLine(f, "Пр.н.="_cp866, N(s.BaseWages), "*", N(calc::kStandardBonusShare), "=",
+            N(s.StandardBonus), kTab, "(4.1)");
+  WriteLine(f, "+-%=|", N(calc::kWasteNorm * 100), "-", N(s.WasteShare[m] * 100),
+            "|=", N(calc::Abs(s.WasteDeviation[m] * 100)), "%", kTab, "(4.2)");
+  WriteLine(f, "П/П="_cp866, N(calc::Abs(s.WasteDeviation[m] * 100)), "*",
+            I(calc::kBonusPenaltyScale), "=", N(calc::Abs(s.BonusPenalty[m] * 100)), kTab, "(4.3)");
+  WriteLine(f, "%пр="_cp866, N(calc::Abs(s.BonusPenalty[m])), "*", I(BonusMultiplier(m)), "=",
+            N(calc::Abs(s.BonusPercent[m] * 100)), "%", kTab, "(4.4)");
+  WriteLine(f, "ЗПпр="_cp866, N(s.StandardBonus), "*(1+", N(s.BonusPercent[m]),
+            ")=", N(s.BonusWages[m]), kTab, "(4.5)");
+  WriteLine(f, "ФЗП="_cp866, N(s.BaseWages), "+", N(s.BonusWages[m]), "=", N(s.WageFund[m]), kTab,
+            "(4.6)");
+  WriteLine(f, "Осс="_cp866, N(s.WageFund[m]), "*", rates.social_charges, "=",
+            N(s.SocialCharges[m]), kTab, "(5.1)");
+  WriteLine(f, "Рп.о.пр="_cp866, N(s.PrepCosts));
 }
 
 void WriteAssetsAndCosts(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
   // The first sum is in the line, up to its "-", before the second takes the working value.
   SumEquipment(f.commissioned_sum, s.EquipmentIn, true);
-  Append(f, {"Фср.год="_cp866, N(s.FixedAssetsStart), "+", N(s.AssetChange), "-"});
+  Append(f, "Фср.год="_cp866, N(s.FixedAssetsStart), "+", N(s.AssetChange), "-");
   SumEquipment(f.retired_sum, s.EquipmentOut, false);
-  WriteLine(f, {N(s.AssetChange), "=", N(s.AvgFixedAssets), kTab, "(7.1)"});
-  WriteLine(f, {"Ао.год="_cp866, N(s.AvgFixedAssets), "*", N(calc::kDepreciationRate), "=",
-                N(s.DepreciationYear), kTab, "(7.2)"});
-  WriteLine(f, {"Ао.мес="_cp866, N(s.DepreciationYear), "/12=", N(s.DepreciationMonth[m]), kTab,
-                "(7.3)"});
-  WriteLine(f, {"Рцех="_cp866, N(s.WageFund[m]), "*", N(s.ShopOverheadRate), "=",
-                N(s.ShopOverhead[m]), kTab, "(8.1)"});
-  WriteLine(f, {"Сцех="_cp866, N(s.MaterialsNet[m]),
-                "+",           N(s.PurchasedCost),
-                "+",           N(s.BaseWages),
-                "+",           N(s.BonusWages[m]),
-                "+",           N(s.SocialCharges[m]),
-                "+",           N(s.PrepCosts),
-                "+",           N(s.DepreciationMonth[m]),
-                "+",           N(s.ShopOverhead[m]),
-                "=",           N(s.ShopCost[m]),
-                kTab,          "(I)"});
-  WriteLine(f, {"Ро.пр`="_cp866, N(s.ShopCost[m]), "*", N(calc::kGeneralOverheadRate), "=",
-                N(s.GeneralOverheadBase[m]), kTab, "(9.1)"});
+  WriteLine(f, N(s.AssetChange), "=", N(s.AvgFixedAssets), kTab, "(7.1)");
+  WriteLine(f, "Ао.год="_cp866, N(s.AvgFixedAssets), "*", N(calc::kDepreciationRate), "=",
+            N(s.DepreciationYear), kTab, "(7.2)");
+  WriteLine(f, "Ао.мес="_cp866, N(s.DepreciationYear), "/12=", N(s.DepreciationMonth[m]), kTab,
+            "(7.3)");
+  WriteLine(f, "Рцех="_cp866, N(s.WageFund[m]), "*", N(s.ShopOverheadRate), "=",
+            N(s.ShopOverhead[m]), kTab, "(8.1)");
+  WriteLine(f, "Сцех="_cp866, N(s.MaterialsNet[m]), "+", N(s.PurchasedCost), "+", N(s.BaseWages),
+            "+", N(s.BonusWages[m]), "+", N(s.SocialCharges[m]), "+", N(s.PrepCosts), "+",
+            N(s.DepreciationMonth[m]), "+", N(s.ShopOverhead[m]), "=", N(s.ShopCost[m]), kTab,
+            "(I)");
+  WriteLine(f, "Ро.пр`="_cp866, N(s.ShopCost[m]), "*", N(calc::kGeneralOverheadRate), "=",
+            N(s.GeneralOverheadBase[m]), kTab, "(9.1)");
   // The printed factor is MaterialsNet, although the calculation multiplies MaterialsGross.
   if (s.WasteShare[m] > calc::kWasteNorm) {
-    WriteLine(f,
-              {"Ро.пр``="_cp866, N(s.MaterialsNet[m]), "*", rates.waste_norm, "*(1+(",
-               N(s.WasteShare[m]), "-", rates.waste_norm, ")*", I(calc::kWasteOverheadExcessScale),
-               ")=", N(s.GeneralOverheadWaste[m]), kTab, "(9.4)"});
+    WriteLine(f, "Ро.пр``="_cp866, N(s.MaterialsNet[m]), "*", rates.waste_norm, "*(1+(",
+              N(s.WasteShare[m]), "-", rates.waste_norm, ")*", I(calc::kWasteOverheadExcessScale),
+              ")=", N(s.GeneralOverheadWaste[m]), kTab, "(9.4)");
   } else {
-    WriteLine(f, {"Ро.пр``="_cp866, N(s.MaterialsNet[m]), "*", N(s.WasteShare[m]), "=",
-                  N(s.GeneralOverheadWaste[m]), kTab, "(9.3)"});
+    WriteLine(f, "Ро.пр``="_cp866, N(s.MaterialsNet[m]), "*", N(s.WasteShare[m]), "=",
+              N(s.GeneralOverheadWaste[m]), kTab, "(9.3)");
   }
-  WriteLine(f, {"Ро.пр="_cp866, N(s.GeneralOverheadBase[m]), "+", N(s.GeneralOverheadWaste[m]), "=",
-                N(s.GeneralOverhead[m]), kTab, "(9.5)"});
-  WriteLine(f, {"Рбр="_cp866, N(s.DefectLosses[m])});
-  WriteLine(f, {"Рвн.пр="_cp866, N(s.ProductionCost[m]), "*", N(calc::kNonProductionRate), "=",
-                N(s.NonProductionCost[m]), kTab, "(11.1)"});
-  WriteLine(f, {"Спр="_cp866, N(s.ShopCost[m]), "+", N(s.GeneralOverhead[m]), "+",
-                N(s.DefectLosses[m]), "=", N(s.ProductionCost[m]), kTab, "(II)"});
+  WriteLine(f, "Ро.пр="_cp866, N(s.GeneralOverheadBase[m]), "+", N(s.GeneralOverheadWaste[m]), "=",
+            N(s.GeneralOverhead[m]), kTab, "(9.5)");
+  WriteLine(f, "Рбр="_cp866, N(s.DefectLosses[m]));
+  WriteLine(f, "Рвн.пр="_cp866, N(s.ProductionCost[m]), "*", N(calc::kNonProductionRate), "=",
+            N(s.NonProductionCost[m]), kTab, "(11.1)");
+  WriteLine(f, "Спр="_cp866, N(s.ShopCost[m]), "+", N(s.GeneralOverhead[m]), "+",
+            N(s.DefectLosses[m]), "=", N(s.ProductionCost[m]), kTab, "(II)");
 }
 
 void WriteCreditAndProfit(Sheet& f, int m, const RateTexts& rates) {
@@ -230,54 +219,38 @@ void WriteCreditAndProfit(Sheet& f, int m, const RateTexts& rates) {
   const bool retired = s.AssetChange != 0;
   // The page divides the net materials by the reciprocal of their share (by 10 exactly, for 0.1):
   // x / 10 and x * 0.1 can differ in the 18th digit, which the number text shows from 10^14 on.
-  Append(f, {"Sкр="_cp866, N(s.MaterialsNet[m] / (1 / calc::kCreditMaterialsShare)), "+",
-             N(s.PurchasedCost), "*", rates.credit_purchased, "+", N(s.PrepCosts), "+",
-             N(s.EquipmentIn[m])});
-  if (retired) Append(f, {"+", N(s.EquipmentOut[m]), "*", rates.credit_retired});
-  WriteLine(f, {"=", N(s.CreditAmount[m]), kTab, "(12.1)"});
-  WriteLine(f, {"|=", N(s.CreditAmount[m]), "*", rates.credit_interest, "=", N(s.CreditInterest[m]),
-                kTab, "(12.2)"});
-  WriteLine(f, {"Спол="_cp866, N(s.ProductionCost[m]), "+", N(s.NonProductionCost[m]), "+",
-                N(s.CreditInterest[m]), "=", N(s.FullCost[m]), kTab, "(III)"});
-  WriteLine(f, {"НДС="_cp866, N(s.FullCost[m]), "*", rates.vat, "=", N(s.Vat[m]), kTab, "(13.1)"});
-  Append(f, {"Фи="_cp866, N(s.EquipmentIn[m])});
-  if (retired) Append(f, {"+", N(s.EquipmentOut[m]), "*", rates.printed_retired});
-  WriteLine(f, {"+", N(s.PrepCosts), "=", N(s.FundI[m]), kTab, "(14.1)"});
-  WriteLine(f, {"Чпр="_cp866, N(s.FundI[m]), "*100/", I(calc::kFundIPercent), "=",
-                N(s.NetProfit[m]), kTab, "(14.2)"});
-  WriteLine(
-      f, {"Фр="_cp866, N(s.NetProfit[m]), "*", rates.fund_r, "=", N(s.FundR[m]), kTab, "(14.3)"});
-  WriteLine(
-      f, {"Фд="_cp866, N(s.NetProfit[m]), "*", rates.fund_d, "=", N(s.FundD[m]), kTab, "(14.4)"});
-  WriteLine(f, {"Пр.вып="_cp866, N(s.NetProfit[m]), "*", rates.other_payouts, "=",
-                N(s.OtherPayouts[m]), kTab, "(14.5)"});
-  WriteLine(f, {"Пв="_cp866, N(s.NetProfit[m]), "*", rates.gross_profit, "=", N(s.GrossProfit[m]),
-                kTab, "(IV)"});
-  WriteLine(f, {"Вр="_cp866, N(s.FullCost[m]), "+", N(s.Vat[m]), "+", N(s.GrossProfit[m]), "=",
-                N(s.Revenue[m]), kTab, "(V)"});
+  Append(f, "Sкр="_cp866, N(s.MaterialsNet[m] / (1 / calc::kCreditMaterialsShare)), "+",
+         N(s.PurchasedCost), "*", rates.credit_purchased, "+", N(s.PrepCosts), "+",
+         N(s.EquipmentIn[m]));
+  if (retired) Append(f, "+", N(s.EquipmentOut[m]), "*", rates.credit_retired);
+  WriteLine(f, "=", N(s.CreditAmount[m]), kTab, "(12.1)");
+  WriteLine(f, "|=", N(s.CreditAmount[m]), "*", rates.credit_interest, "=", N(s.CreditInterest[m]),
+            kTab, "(12.2)");
+  WriteLine(f, "Спол="_cp866, N(s.ProductionCost[m]), "+", N(s.NonProductionCost[m]), "+",
+            N(s.CreditInterest[m]), "=", N(s.FullCost[m]), kTab, "(III)");
+  WriteLine(f, "НДС="_cp866, N(s.FullCost[m]), "*", rates.vat, "=", N(s.Vat[m]), kTab, "(13.1)");
+  Append(f, "Фи="_cp866, N(s.EquipmentIn[m]));
+  if (retired) Append(f, "+", N(s.EquipmentOut[m]), "*", rates.printed_retired);
+  WriteLine(f, "+", N(s.PrepCosts), "=", N(s.FundI[m]), kTab, "(14.1)");
+  WriteLine(f, "Чпр="_cp866, N(s.FundI[m]), "*100/", I(calc::kFundIPercent), "=", N(s.NetProfit[m]),
+            kTab, "(14.2)");
+  WriteLine(f, "Фр="_cp866, N(s.NetProfit[m]), "*", rates.fund_r, "=", N(s.FundR[m]), kTab,
+            "(14.3)");
+  WriteLine(f, "Фд="_cp866, N(s.NetProfit[m]), "*", rates.fund_d, "=", N(s.FundD[m]), kTab,
+            "(14.4)");
+  WriteLine(f, "Пр.вып="_cp866, N(s.NetProfit[m]), "*", rates.other_payouts, "=",
+            N(s.OtherPayouts[m]), kTab, "(14.5)");
+  WriteLine(f, "Пв="_cp866, N(s.NetProfit[m]), "*", rates.gross_profit, "=", N(s.GrossProfit[m]),
+            kTab, "(IV)");
+  WriteLine(f, "Вр="_cp866, N(s.FullCost[m]), "+", N(s.Vat[m]), "+", N(s.GrossProfit[m]), "=",
+            N(s.Revenue[m]), kTab, "(V)");
   // The divisor is printed with PrepCosts, where the calculation took GeneralOverhead; the result
   // is the stored value.
-  WriteLine(f, {"Rпроиз="_cp866,
-                N(s.GrossProfit[m]),
-                "/(",
-                N(s.FixedAssetsStart),
-                "+",
-                N(s.EquipmentIn[m]),
-                "+",
-                N(s.EquipmentOut[m] * kPrintedRetiredShare),
-                "+",
-                N(s.MaterialsNet[m]),
-                "+",
-                N(s.PurchasedCost),
-                "+",
-                N(s.PrepCosts),
-                "+",
-                N(s.ProductionCost[m] * calc::kProfitabilityProductionShare),
-                ")=",
-                N2(s.Profitability[m] * 100),
-                "%",
-                kTab,
-                "(VI)"});
+  WriteLine(f, "Rпроиз="_cp866, N(s.GrossProfit[m]), "/(", N(s.FixedAssetsStart), "+",
+            N(s.EquipmentIn[m]), "+", N(s.EquipmentOut[m] * kPrintedRetiredShare), "+",
+            N(s.MaterialsNet[m]), "+", N(s.PurchasedCost), "+", N(s.PrepCosts), "+",
+            N(s.ProductionCost[m] * calc::kProfitabilityProductionShare),
+            ")=", N2(s.Profitability[m] * 100), "%", kTab, "(VI)");
 }
 
 }  // namespace
@@ -291,7 +264,7 @@ void WriteFormulaReport() {
   const RateTexts rates;
   platform::CreateScratch(ReportFile, kReportName);
   Sheet report(ReportFile);
-  WriteLine(report, {"Расчет ведется в тысячах рублей."_cp866});
+  WriteLine(report, "Расчет ведется в тысячах рублей."_cp866);
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;
     WriteMaterialsAndWages(report, m, rates);
