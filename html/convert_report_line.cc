@@ -31,7 +31,7 @@ void DecimalCommas(std::string& line, std::size_t right) {
 }
 
 // The first pattern at or after from, looked for by its character at index rare, far rarer in a
-// report line than the "0" each pattern here begins with, which would stop a search at every
+// report line than the "0" a zero value begins with, which would stop a search at every
 // zero of every number.
 std::size_t FindByRarer(std::string_view line, std::string_view pattern, std::size_t rare,
                         std::size_t from) {
