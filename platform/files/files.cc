@@ -14,7 +14,8 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kWriteBufferSize = 16384;
+// Room for the whole page (38 KB), so that each output goes to the system in one write.
+constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
 std::atomic<FileSystem*> current_file_system{nullptr};
 
@@ -206,9 +207,24 @@ void ReadTextLine(File& file, std::string& line, std::size_t max_length) {
   if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
 }
 
+namespace {
+
+// The names already looked at by the main flow. An output made at one of them is not looked at
+// again when it is made: the commit looks at every name before anything is replaced.
+std::vector<std::string> looked_at;
+
+bool LookedAt(std::string_view name) {
+  return std::find(looked_at.begin(), looked_at.end(), name) != looked_at.end();
+}
+
+void LookAt(const std::string& path) { StopOn(CheckReplaceableName(FolderHandleOf(path), path)); }
+
+}  // namespace
+
 void CheckReplaceable(std::string_view name) {
   const std::string path(name);
-  StopOn(CheckReplaceableName(FolderHandleOf(path), path));
+  LookAt(path);
+  if (!LookedAt(path)) looked_at.push_back(path);
 }
 
 void CreateScratch(File& file, std::string_view name) {
@@ -251,7 +267,7 @@ void DeleteScratch(File& file) {
 void CreateOutput(File& file, std::string_view name) {
   file = File{};
   file.name = name;
-  CheckReplaceable(file.name);
+  if (!LookedAt(file.name)) LookAt(file.name);
   auto lock = LockRegistry();
   StopOn(BeginOutput(SetOf(file.name), file.name, file.handle, file.temp_name));
   file.writing = true;

@@ -66,7 +66,7 @@ void CloseFile(File& file);
 
 // Stops with error 5 unless name is missing, a regular file or a symbolic link, and not another
 // user's in a folder only its owners may replace names in (such as /tmp): what the run may
-// replace.
+// replace. An output later made at a name looked at so is not looked at again until the commit.
 void CheckReplaceable(std::string_view name);
 
 // Makes the folder unless it is one already; a failure stops with the code of its cause.
