@@ -274,6 +274,7 @@ void CreateOutput(File& file, std::string_view name) {
 }
 
 void WriteBytes(File& file, std::string_view bytes) {
+  if (file.buffer.capacity() < kWriteBufferSize) file.buffer.reserve(kWriteBufferSize);
   file.buffer.append(bytes);
   if (file.buffer.size() >= kWriteBufferSize) Flush(file);
 }

@@ -362,14 +362,26 @@ Result FailureOf(int code, std::string_view what, std::string_view name, std::st
   return {code, std::move(place)};
 }
 
+namespace {
+
+// The last separator of either system's paths, or npos: a plain loop, as find_last_of searches
+// its set of two for each character.
+std::size_t LastSeparator(const std::string& name) {
+  for (std::size_t i = name.size(); i-- > 0;)
+    if (name[i] == '/' || name[i] == '\\') return i;
+  return std::string::npos;
+}
+
+}  // namespace
+
 std::string FolderOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t slash = LastSeparator(name);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
 std::string BaseOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t slash = LastSeparator(name);
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 

@@ -123,6 +123,26 @@ class OutputSetTest : public testing::Test {
   OutputSet set;
 };
 
+TEST(PathPartsTest, FolderAndBaseOfAName) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* base;
+  } cases[] = {
+      {"index.html", ".", "index.html"},                 // no folder: the working directory
+      {"/index.html", "/", "index.html"},                // the root keeps its slash
+      {"a/b/c.bmp", "a/b", "c.bmp"},                     // the last separator counts
+      {"C:\\Users\\u\\c.bmp", "C:\\Users\\u", "c.bmp"},  // Windows' separator too
+      {"a\\b/c", "a\\b", "c"},                           // whichever comes last
+      {"folder/", "folder", ""},                         // a name ending in a separator
+      {"", ".", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FolderOf(c.name), c.folder) << c.name;
+    EXPECT_EQ(BaseOf(c.name), c.base) << c.name;
+  }
+}
+
 TEST_F(OutputSetTest, CommittedSetReplacesTheOldOneAndLeavesNothingElse) {
   ASSERT_FALSE(Failed(WriteAndCommit())) << files.LogText();
   EXPECT_EQ(files.Listing("out"), NewListing()) << files.LogText();
