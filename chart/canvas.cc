@@ -1,19 +1,27 @@
 #include "chart/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "calc/extended.h"
-#include "chart/words.h"
 
 namespace chart {
 
-std::array<std::uint8_t, kByteColumns * kCanvasHeight> Canvas;
+std::array<std::uint8_t, kRowBytes * kCanvasHeight> Canvas;
 std::array<std::uint8_t, 2048> Font;
 
 namespace {
+
+// A row without ink: its pixels' bytes every bit 1, then the zero bytes.
+constexpr std::array<std::uint8_t, kRowBytes> kBackgroundRow = [] {
+  std::array<std::uint8_t, kRowBytes> row{};
+  for (int c = 0; c < kByteColumns; ++c) row[static_cast<std::size_t>(c)] = 0xFF;
+  return row;
+}();
 
 bool RowInside(int y) { return y >= 0 && y < kCanvasHeight; }
 bool ByteColumnInside(int c) { return c >= 0 && c < kByteColumns; }
@@ -22,7 +30,7 @@ bool OnCanvas(int x, int y) { return x >= 0 && x < kCanvasWidth && RowInside(y);
 // Pixel (x, y), which is on the canvas.
 void InkOnCanvas(int x, int y) {
   const auto column = static_cast<unsigned>(x);  // unsigned, so that / 8 and % 8 are shifts
-  Canvas[kCanvasHeight * (column / 8) + static_cast<unsigned>(y)] &=
+  Canvas[kRowBytes * static_cast<unsigned>(y) + column / 8] &=
       static_cast<std::uint8_t>(~(0x80u >> (column % 8)));
 }
 
@@ -32,7 +40,7 @@ int Nearest(calc::Extended value) { return static_cast<int>(calc::RoundHalfEven(
 // Ink the bits that are 1 in mask, in byte-column c of row y.
 void InkByte(int c, int y, std::uint8_t mask) {
   if (mask != 0 && ByteColumnInside(c) && RowInside(y))
-    Canvas[static_cast<std::size_t>(300 * c + y)] &= static_cast<std::uint8_t>(~mask);
+    Canvas[CanvasIndex(c, y)] &= static_cast<std::uint8_t>(~mask);
 }
 
 // x div 8 and x mod 8 for negative x too, so a text cut at the left edge keeps its right part.
@@ -99,7 +107,8 @@ void InkRowRun(int x_from, int x_to, int y) {
   const auto to_mask = static_cast<std::uint8_t>(0xFF << (7 - x_to % 8));
   if (first == last) return InkByte(first, y, from_mask & to_mask);
   InkByte(first, y, from_mask);
-  for (int c = first + 1; c < last; ++c) InkByte(c, y, 0xFF);
+  std::uint8_t* row = &Canvas[CanvasIndex(0, y)];
+  std::fill(row + first + 1, row + last, std::uint8_t{0});
   InkByte(last, y, to_mask);
 }
 
@@ -109,23 +118,28 @@ void InkColumnRun(int x, int y_from, int y_to) {
   y_to = std::min(y_to, kCanvasHeight - 1);
   if (x < 0 || x >= kCanvasWidth) return;
   const auto keep = static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
-  std::uint8_t* column = &Canvas[static_cast<std::size_t>(kCanvasHeight * (x / 8))];
-  for (int y = y_from; y <= y_to; ++y) column[y] &= keep;
+  for (int y = y_from; y <= y_to; ++y) Canvas[CanvasIndex(x / 8, y)] &= keep;
 }
 
-// The eight rows of a glyph into rows y..y+7 of byte-column c and, shifted by s (1..7), of the
-// next one, all at once. Read from its first row, the glyph has its bottom row lowest, and so has a
-// byte-column read from row y: row k of the glyph is byte 7 - k of both. The rows' bits moved by s
-// stay in their bytes when those bits that cross into the next byte are masked off.
+// A word of two bytes, the first in its high byte, as the processor keeps it in memory.
+std::uint16_t FirstByteLowest(std::uint16_t word) {
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::uint16_t>(word << 8 | word >> 8);
+  return word;
+}
+
+// The eight rows of a glyph into rows y + 7..y of byte-column c and, shifted by s (0..7), of the
+// next one, each row's two bytes at once as one word whose first byte is at its lowest address.
+// With s = 0 the next byte takes no ink, so it may be the first zero byte of the row.
 void InkGlyph(int c, int s, int y, const std::uint8_t* glyph) {
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-  const std::uint64_t rows = LoadBig(glyph);
-  std::uint8_t* left = &Canvas[static_cast<std::size_t>(kCanvasHeight * c + y)];
-  StoreLittle(LoadLittle(left) & ~((rows >> s) & (kEveryByte * (0xFF >> s))), left);
-  if (s == 0) return;
-  std::uint8_t* right = left + kCanvasHeight;
-  StoreLittle(LoadLittle(right) & ~((rows << (8 - s)) & (kEveryByte * ((0xFF << (8 - s)) & 0xFF))),
-              right);
+  std::uint8_t* at = &Canvas[CanvasIndex(c, y + 7)];
+  for (int k = 0; k < 8; ++k, at -= kRowBytes) {
+    const auto ink = static_cast<std::uint16_t>((unsigned{glyph[k]} << 8) >> s);
+    std::uint16_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    bytes &= static_cast<std::uint16_t>(~FirstByteLowest(ink));
+    std::memcpy(at, &bytes, sizeof bytes);
+  }
 }
 
 // Whether the whole cell of a glyph in byte-column c, shifted by s, lies within the canvas.
@@ -135,7 +149,10 @@ bool CellInside(int c, int s, int y) {
 
 }  // namespace
 
-void ClearCanvas() { Canvas.fill(0xFF); }
+void ClearCanvas() {
+  for (int y = 0; y < kCanvasHeight; ++y)
+    std::copy(kBackgroundRow.begin(), kBackgroundRow.end(), &Canvas[CanvasIndex(0, y)]);
+}
 
 void PutPixel(int x, int y) {
   if (OnCanvas(x, y)) InkOnCanvas(x, y);

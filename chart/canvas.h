@@ -1,9 +1,12 @@
 // The canvas: one monochrome raster of 680 x 300 pixels, x from the left and y from the bottom,
-// held as 85 byte-columns of 300 bytes (byte 300*c + r is byte-column c, row r; bit 7 is the
-// leftmost pixel). A 1 bit is background, a 0 bit ink; drawing only ever adds ink.
+// held as the picture stores it, so that saving it is writing it: 300 rows of 88 bytes, the bottom
+// row first, each 85 bytes of pixels (byte-column c holds x = 8c..8c+7, bit 7 the leftmost) and
+// three zero bytes that make it a whole number of words. A 1 bit is background, a 0 bit ink;
+// drawing only ever adds ink, and never to the zero bytes.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,8 +15,14 @@ namespace chart {
 inline constexpr int kCanvasWidth = 680;
 inline constexpr int kCanvasHeight = 300;
 inline constexpr int kByteColumns = kCanvasWidth / 8;
+inline constexpr int kRowBytes = kByteColumns + 3;
 
-extern std::array<std::uint8_t, kByteColumns * kCanvasHeight> Canvas;
+extern std::array<std::uint8_t, kRowBytes * kCanvasHeight> Canvas;
+
+// Where byte-column c of row y is in Canvas.
+constexpr std::size_t CanvasIndex(int c, int y) {
+  return static_cast<std::size_t>(kRowBytes * y + c);
+}
 
 // The first 2,048 bytes of "8x8.fnt": glyph of cp866 code c in bytes 8c..8c+7, top row first,
 // bit 7 the leftmost column, 1 = ink.

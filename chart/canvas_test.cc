@@ -17,9 +17,7 @@ namespace {
 
 using Pixel = std::pair<int, int>;
 
-bool Ink(int x, int y) {
-  return (Canvas[static_cast<std::size_t>(300 * (x / 8) + y)] & (0x80 >> (x % 8))) == 0;
-}
+bool Ink(int x, int y) { return (Canvas[CanvasIndex(x / 8, y)] & (0x80 >> (x % 8))) == 0; }
 
 std::set<Pixel> InkedPixels() {
   std::set<Pixel> inked;
@@ -30,14 +28,18 @@ std::set<Pixel> InkedPixels() {
 }
 
 TEST(CanvasTest, ClearAndPutPixel) {
+  // Whatever was there before, every pixel background and the zero bytes that end each row zero.
+  Canvas.fill(0x5A);
   ClearCanvas();
-  for (std::uint8_t byte : Canvas) ASSERT_EQ(byte, 0xFF);
+  for (int y = 0; y < kCanvasHeight; ++y)
+    for (int c = 0; c < kRowBytes; ++c)
+      ASSERT_EQ(Canvas[CanvasIndex(c, y)], c < kByteColumns ? 0xFF : 0x00) << c << "," << y;
   PutPixel(0, 0);
   PutPixel(679, 299);
   PutPixel(13, 7);
   EXPECT_EQ(Canvas[0], 0x7F);
-  EXPECT_EQ(Canvas[300 * 84 + 299], 0xFE);
-  EXPECT_EQ(Canvas[300 * 1 + 7], 0xFF & ~(0x80 >> 5));
+  EXPECT_EQ(Canvas[CanvasIndex(84, 299)], 0xFE);
+  EXPECT_EQ(Canvas[CanvasIndex(1, 7)], 0xFF & ~(0x80 >> 5));
   // Outside the canvas nothing is written.
   PutPixel(-1, 0);
   PutPixel(680, 0);

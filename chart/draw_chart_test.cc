@@ -8,9 +8,7 @@
 namespace chart {
 namespace {
 
-bool Ink(int x, int y) {
-  return (Canvas[static_cast<std::size_t>(300 * (x / 8) + y)] & (0x80 >> (x % 8))) == 0;
-}
+bool Ink(int x, int y) { return (Canvas[CanvasIndex(x / 8, y)] & (0x80 >> (x % 8))) == 0; }
 
 calc::MonthlySeries Series(std::array<int, 12> values) {
   calc::MonthlySeries series;

@@ -50,15 +50,18 @@ TEST_F(SaveBitmapTest, CornerPixelsLandInTheirBits) {
 // zero bytes: a canvas of bytes from a pattern, each telling its place apart from its neighbours',
 // in the blocks and in the last rows and columns they leave.
 TEST_F(SaveBitmapTest, EveryCanvasByteLandsInItsRowAndColumn) {
-  for (std::size_t i = 0; i < Canvas.size(); ++i)
-    Canvas[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  for (int r = 0; r < kCanvasHeight; ++r)
+    for (int c = 0; c < kByteColumns; ++c)
+      Canvas[CanvasIndex(c, r)] = static_cast<std::uint8_t>(CanvasIndex(c, r) * 2654435761u >> 13);
   Save("c.bmp");
   const std::string file = ReadWholeFile("c.bmp");
   ASSERT_EQ(file.size(), 26462u);
-  for (std::size_t r = 0; r < kCanvasHeight; ++r) {
-    const std::string_view row = std::string_view(file).substr(62 + 88 * r, 88);
-    for (std::size_t c = 0; c < kByteColumns; ++c)
-      ASSERT_EQ(static_cast<std::uint8_t>(row[c]), Canvas[kCanvasHeight * c + r])
+  for (int r = 0; r < kCanvasHeight; ++r) {
+    const std::string_view row =
+        std::string_view(file).substr(62 + 88 * static_cast<std::size_t>(r), 88);
+    for (int c = 0; c < kByteColumns; ++c)
+      ASSERT_EQ(static_cast<std::uint8_t>(row[static_cast<std::size_t>(c)]),
+                Canvas[CanvasIndex(c, r)])
           << "row " << r << ", column " << c;
     EXPECT_EQ(row.substr(85), std::string(3, '\0')) << "row " << r;
   }
@@ -67,29 +70,29 @@ TEST_F(SaveBitmapTest, EveryCanvasByteLandsInItsRowAndColumn) {
 // The picture as the canvas's bytes give it, row by row.
 std::string PictureOfCanvas() {
   std::string picture(BmpHeader.begin(), BmpHeader.end());
-  for (std::size_t r = 0; r < kCanvasHeight; ++r) {
-    for (std::size_t c = 0; c < kByteColumns; ++c)
-      picture += static_cast<char>(Canvas[kCanvasHeight * c + r]);
+  for (int r = 0; r < kCanvasHeight; ++r) {
+    for (int c = 0; c < kByteColumns; ++c) picture += static_cast<char>(Canvas[CanvasIndex(c, r)]);
     picture += std::string(3, '\0');
   }
   return picture;
 }
 
-// A byte of ink alone on a background, where a glance over many rows at once, one over eight
-// rows and the last rows one by one begin and end, in the first, the last and inner byte-columns;
+// A byte of ink alone on a background, in the first, the last and inner rows and byte-columns;
 // and a canvas with ink scattered thinly, as on a chart.
 TEST_F(SaveBitmapTest, InkOnABackgroundLandsInItsPlace) {
-  for (const std::size_t c : {0, 1, 7, 8, 83, 84}) {
-    for (const std::size_t r : {0, 7, 8, 31, 32, 63, 64, 255, 256, 287, 288, 295, 296, 299}) {
+  for (const int c : {0, 1, 7, 8, 83, 84}) {
+    for (const int r : {0, 7, 8, 31, 32, 63, 64, 255, 256, 287, 288, 295, 296, 299}) {
       ClearCanvas();
-      Canvas[kCanvasHeight * c + r] = 0x5A;
+      Canvas[CanvasIndex(c, r)] = 0x5A;
       Save("c.bmp");
       ASSERT_EQ(ReadWholeFile("c.bmp"), PictureOfCanvas()) << "column " << c << ", row " << r;
     }
   }
   ClearCanvas();
-  for (std::size_t i = 0; i < Canvas.size(); i += 1 + i * 2654435761u % 97)
-    Canvas[i] = static_cast<std::uint8_t>(i);
+  constexpr std::size_t kPixelBytes = kByteColumns * kCanvasHeight;
+  for (std::size_t i = 0; i < kPixelBytes; i += 1 + i * 2654435761u % 97)
+    Canvas[CanvasIndex(static_cast<int>(i % kByteColumns), static_cast<int>(i / kByteColumns))] =
+        static_cast<std::uint8_t>(i);
   Save("c.bmp");
   EXPECT_EQ(ReadWholeFile("c.bmp"), PictureOfCanvas());
 }
