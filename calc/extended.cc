@@ -433,9 +433,57 @@ std::optional<Decimal> DigitsOfScaled(const Unpacked& u, int count) {
   }
 }
 
-}  // namespace
+// A finite value with its leading bit in place and an exponent of the normal range: nonzero, and
+// neither a subnormal nor an infinity nor a NaN.
+bool IsNormal(Extended x) {
+  return static_cast<unsigned>(x.exponent() - 1) < Extended::kMaxExponent - 1u &&
+         x.significand() >> 63 != 0;
+}
 
-Extended operator+(Extended a, Extended b) {
+// The rounding of the common way: sig, its leading bit at bit 127, times 2^(biased - kBias - 127)
+// to the nearest Extended (ties to even), where that is a normal number. Nothing for a subnormal
+// or an infinity, whose rounding is RoundPack's.
+std::optional<Extended> RoundNormal(bool negative, int biased, Wide sig) {
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  auto kept = static_cast<std::uint64_t>(sig >> 64);
+  const auto rest = static_cast<std::uint64_t>(sig);
+  if ((rest > kHalf || (rest == kHalf && (kept & 1) != 0)) && ++kept == 0) {
+    kept = kHalf;  // carried into a 65th bit
+    ++biased;
+  }
+  if (biased < 1 || biased >= Extended::kMaxExponent) return std::nullopt;
+  return Extended::FromBits(negative, static_cast<std::uint16_t>(biased), kept);
+}
+
+// The sum of two normal values whose exponents differ by less than 64: the smaller one aligned
+// below the larger in 128 bits loses no bit, so the sum or difference is exact before its one
+// rounding.
+std::optional<Extended> AddNormal(Extended a, Extended b) {
+  if (b.exponent() > a.exponent() ||
+      (b.exponent() == a.exponent() && b.significand() > a.significand()))
+    std::swap(a, b);
+  const int distance = a.exponent() - b.exponent();
+  if (distance > 63) return std::nullopt;
+  const Wide larger = Wide{a.significand()} << 63;
+  const Wide smaller = (Wide{b.significand()} << 63) >> distance;
+  const Wide sum = a.negative() == b.negative() ? larger + smaller : larger - smaller;
+  if (sum == 0) return Extended();  // an exact zero is +0
+  const int shift = 127 - TopBit(sum);
+  return RoundNormal(a.negative(), a.exponent() + 1 - shift, sum << shift);
+}
+
+// The product of two normal values: their significands' product has its leading bit at bit 127
+// or 126.
+std::optional<Extended> MultiplyNormal(Extended a, Extended b) {
+  const Wide product = Wide{a.significand()} * b.significand();
+  const int top = static_cast<int>(product >> 127);
+  return RoundNormal(a.negative() != b.negative(),
+                     a.exponent() + b.exponent() - Extended::kBias + top, product << (1 - top));
+}
+
+// Zeros, subnormals, infinities and NaNs, and sums whose exponents lie far apart or whose
+// result leaves the normal range: out of line, so that the common way carries no frame for them.
+[[gnu::noinline]] Extended AddAnyKind(Extended a, Extended b) {
   if (a.IsNaN() || b.IsNaN()) return kNaN;
   if (!a.IsFinite() || !b.IsFinite()) {
     if (!a.IsFinite() && !b.IsFinite() && a.negative() != b.negative()) return kNaN;
@@ -460,7 +508,8 @@ Extended operator+(Extended a, Extended b) {
   return RoundPack(x.negative, exponent, difference, lost);
 }
 
-Extended operator*(Extended a, Extended b) {
+// The same for products.
+[[gnu::noinline]] Extended MultiplyAnyKind(Extended a, Extended b) {
   const bool negative = a.negative() != b.negative();
   if (a.IsNaN() || b.IsNaN()) return kNaN;
   if (!a.IsFinite() || !b.IsFinite()) {
@@ -470,6 +519,20 @@ Extended operator*(Extended a, Extended b) {
   if (a.IsZero() || b.IsZero()) return Extended::FromBits(negative, 0, 0);
   const Unpacked x = Unpack(a), y = Unpack(b);
   return RoundPack(negative, x.exponent + y.exponent, Wide{x.sig} * y.sig, false);
+}
+
+}  // namespace
+
+Extended operator+(Extended a, Extended b) {
+  if (IsNormal(a) && IsNormal(b))
+    if (const std::optional<Extended> sum = AddNormal(a, b)) return *sum;
+  return AddAnyKind(a, b);
+}
+
+Extended operator*(Extended a, Extended b) {
+  if (IsNormal(a) && IsNormal(b))
+    if (const std::optional<Extended> product = MultiplyNormal(a, b)) return *product;
+  return MultiplyAnyKind(a, b);
 }
 
 Extended operator/(Extended a, Extended b) {

@@ -92,6 +92,45 @@ TEST(ExtendedX87Test, ArithmeticAndComparisons) {
   }
 }
 
+// Sums and products of normal values where a quick way would go wrong: at the edges of the exponent
+// distance that 128 bits align without loss, at a rounding that carries into a new leading bit, and
+// at the edges of the normal range, where the result becomes subnormal or infinite.
+TEST(ExtendedX87Test, NormalOperandsAtTheEdges) {
+  constexpr std::uint64_t kOnes = ~std::uint64_t{0}, kLead = std::uint64_t{1} << 63;
+  const auto value = [](bool negative, int exponent, std::uint64_t significand) {
+    return Extended::FromBits(negative, static_cast<std::uint16_t>(exponent), significand);
+  };
+  struct EdgeCase {
+    Extended a, b;
+  };
+  const EdgeCase cases[] = {
+      {value(false, 16383, kLead | 1), value(false, 16383 - 63, kOnes)},  // 63 apart: aligned whole
+      {value(false, 16383, kLead | 1), value(false, 16383 - 64, kOnes)},  // 64 apart: a sticky bit
+      {value(false, 16383, kLead | 1), value(true, 16383 - 64, kLead)},  // a tie below a difference
+      {value(false, 16383, kOnes), value(false, 16383 - 64, kLead)},     // a tie that carries
+      {value(false, 16383, kOnes), value(false, 16383, kOnes)},          // same exponent, a carry
+      {value(false, 16383, kLead), value(false, 16383 - 64, kLead | 1)},  // 64 apart: not a tie
+      {value(false, 16383, kOnes - kLead / 2), value(false, 16382, kLead | 1)},  // rounding carries
+      {value(false, 16383, kLead | 1), value(false, 16383, kOnes - 1)},  // a product's carry
+      {value(false, 16383, kLead | 7), value(true, 16383, kLead | 7)},   // cancelled to +0
+      {value(true, 16383, kLead | 7), value(false, 16383, kLead | 6)},   // all but the last bit
+      {value(false, 0x7FFE, kOnes), value(false, 0x7FFE - 64, kLead)},   // rounded to infinity
+      {value(false, 0x7FFE, kOnes), value(false, 16383, kOnes)},         // a product beyond
+      {value(false, 0x3FFF, kOnes), value(false, 0x3FFF, kOnes)},        // a product of all ones
+      {value(false, 1, kLead | 1), value(true, 1, kLead)},               // a subnormal difference
+      {value(false, 1, kOnes), value(false, 16382, kOnes)},              // a subnormal product
+      {value(false, 1, kOnes), value(false, 16383, kLead | 1)},          // the smallest normal
+      {value(false, 8192, kOnes), value(false, 8192, kOnes)},            // a product just below
+  };
+  for (const EdgeCase& c : cases) {
+    const long double x = ToX87(c.a), y = ToX87(c.b);
+    for (const auto& r :
+         {Same("+", c.a, c.b, x + y), Same("-", c.a, c.b, x - y), Same("*", c.a, c.b, x * y),
+          Same("+", c.b, c.a, y + x), Same("*", c.b, c.a, y * x)})
+      EXPECT_TRUE(r);
+  }
+}
+
 // The cases whose checksum every platform's test compares: here each result is the x87's.
 TEST(ExtendedX87Test, TheFixedCasesOfTheChecksum) {
   long failures = 0;
