@@ -21,13 +21,30 @@ std::size_t RightSide(const std::string& line) {
   return equals == std::string::npos ? 0 : equals + 1;
 }
 
+// The places of the commas step 1 makes, in order.
+struct Commas {
+  std::array<std::uint8_t, kShortString> at;
+  std::size_t count = 0;
+};
+
 // Step 1: points become commas until the dot of a formula number or a final full stop.
-void DecimalCommas(std::string& line, std::size_t right) {
+Commas DecimalCommas(std::string& line, std::size_t right) {
+  Commas made;
   for (std::size_t i = line.find('.', right); i != std::string::npos; i = line.find('.', i + 1)) {
     const bool formula_number = i + 2 < line.size() && line[i + 2] == ')';
-    if (formula_number || i + 1 == line.size()) return;
+    if (formula_number || i + 1 == line.size()) break;
     line[i] = ',';
+    made.at[made.count++] = static_cast<std::uint8_t>(i);
   }
+  return made;
+}
+
+constexpr std::string_view kZeroValue = "0,000";
+
+// Step 2 on a zero value's place: whether it is deleted where it begins what is left to scan or
+// follows "+" or "=".
+bool DeletesZeroValue(const std::string& line, std::size_t at, std::size_t from) {
+  return at == from || line[at - 1] == '+' || line[at - 1] == '=';
 }
 
 // The first pattern at or after from, looked for by its character at index rare, far rarer in a
@@ -43,14 +60,34 @@ std::size_t FindByRarer(std::string_view line, std::string_view pattern, std::si
 
 // Step 2: a zero value disappears where it starts what is left to scan or follows "+" or "=".
 void DeleteZeroValues(std::string& line, std::size_t right) {
-  static constexpr std::string_view kZero = "0,000";
   std::size_t from = right;
-  for (std::size_t p; (p = FindByRarer(line, kZero, 1, from)) != std::string::npos;) {
-    if (p == from || line[p - 1] == '+' || line[p - 1] == '=') {
-      line.erase(p, kZero.size());
+  for (std::size_t p; (p = FindByRarer(line, kZeroValue, 1, from)) != std::string::npos;) {
+    if (DeletesZeroValue(line, p, from)) {
+      line.erase(p, kZeroValue.size());
       from = p;
     } else {
-      from = p + kZero.size();
+      from = p + kZeroValue.size();
+    }
+  }
+}
+
+// Step 2 where the right side had no comma before step 1: its commas are step 1's, and each
+// "0,000" has one of them second. They are gone through in order, each place moved left by the
+// zero values deleted before it; a deletion takes one comma with it and makes none.
+void DeleteZeroValuesAtCommas(std::string& line, std::size_t right, const Commas& commas) {
+  std::size_t from = right;
+  std::size_t deleted = 0;
+  for (std::size_t k = 0; k < commas.count; ++k) {
+    const std::size_t p = commas.at[k] - deleted - 1;  // where its zero value would begin
+    if (commas.at[k] < deleted + 1 + from ||
+        !std::string_view(line).substr(p).starts_with(kZeroValue))
+      continue;
+    if (DeletesZeroValue(line, p, from)) {
+      line.erase(p, kZeroValue.size());
+      deleted += kZeroValue.size();
+      from = p;
+    } else {
+      from = p + kZeroValue.size();
     }
   }
 }
@@ -189,8 +226,11 @@ void AlignFormulaNumber(std::string& line, std::size_t page_width) {
   if (paren == std::string::npos) return;
   const std::size_t q = paren + 1;  // its column, counted from 1
   if (q + 6 <= page_width) return;
+  // Deleting the first space of the first pair makes no pair before it: one there would have
+  // begun at a space before that pair. So each search goes on from the one before.
+  std::size_t pair = 0;
   for (std::size_t n = q + 6 - page_width; n > 0; --n) {
-    const std::size_t pair = line.find("  ");
+    pair = line.find("  ", pair);
     if (pair == std::string::npos) return;
     line.erase(pair, 1);
   }
@@ -204,8 +244,12 @@ bool ConvertReportLineInPlace(std::string& line, int page_width) {
   // Only step 3 may delete a character of the left side, a sign, and no step deletes the first
   // "=": the right side moves only then, and a line has an "=" at the end when it had one here.
   std::size_t right = RightSide(line);
-  DecimalCommas(line, right);
-  DeleteZeroValues(line, right);
+  const bool had_commas = line.find(',', right) != std::string::npos;
+  const Commas commas = DecimalCommas(line, right);
+  if (had_commas)
+    DeleteZeroValues(line, right);
+  else
+    DeleteZeroValuesAtCommas(line, right, commas);
   const std::size_t before_signs = line.size();
   TidySigns(line);
   if (line.size() != before_signs) right = RightSide(line);

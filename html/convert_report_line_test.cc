@@ -119,14 +119,24 @@ std::optional<std::string> ConvertReportLine(std::string_view report_line, int p
 
 }  // namespace reference
 
-// Lines of two kinds: formulas laid out as the report writes them, with numbers full of zeros,
-// zero values, doubled signs and a formula number; and bytes drawn from the characters the steps
-// look for, with now and then any byte at all.
+// Lines of three kinds: formulas laid out as the report writes them, with numbers full of zeros,
+// zero values, doubled signs and a formula number; runs of zero values and near misses, where one
+// deletion moves the next and several follow each other; and bytes drawn from the characters the
+// steps look for, with now and then any byte at all.
 class LineMaker {
  public:
   explicit LineMaker(std::uint32_t seed) : random_(seed) {}
 
-  std::string Next() { return Below(3) == 0 ? Scrambled() : Formula(); }
+  std::string Next() {
+    switch (Below(4)) {
+      case 0:
+        return Scrambled();
+      case 1:
+        return ZeroTerms();
+      default:
+        return Formula();
+    }
+  }
 
  private:
   std::size_t Below(std::size_t n) { return random_() % n; }
@@ -152,6 +162,20 @@ class LineMaker {
     line += Number();
     if (Below(2)) line += std::string(Below(2) ? "\t(4.1)" : "\t(VI)");
     if (Below(10) == 0) line += '.';
+    return line;
+  }
+
+  std::string ZeroTerms() {
+    static constexpr std::string_view kTerms[] = {
+        "0.000", "0.000", "0.000", "0,000", "10.000", "0.0000", "00.000", "0.00", "1.500", "0.036",
+    };
+    std::string line = Below(3) == 0 ? "+-%=" : "x=";
+    for (std::size_t terms = 1 + Below(10); terms > 0; --terms) {
+      line += kTerms[Below(std::size(kTerms))];
+      line += Of("+++=-*|)");
+    }
+    line += kTerms[Below(std::size(kTerms))];
+    if (Below(2)) line += std::string(Below(2) ? "\t(4.1)" : "\t(VI)");
     return line;
   }
 

@@ -10,6 +10,7 @@
 #include "platform/files/folders.h"
 #include "platform/process/error_stop.h"
 #include "platform/text/codepage.h"
+#include "report/formula_report.h"
 
 namespace html {
 namespace {
@@ -36,7 +37,7 @@ void WriteFormulas(platform::File& report, platform::File& page) {
   while (!platform::AtEnd(report)) {
     platform::ReadTextLine(report, SourceLine, kShortString);
     if (ConvertReportLineInPlace(SourceLine, calc::IndicatorSet.PageWidth))
-      platform::WriteTextLine(page, SourceLine);
+      platform::WriteBytes(page, SourceLine += report::kLineEnd);
   }
   platform::WriteTextLine(page, "</pre>");
 }

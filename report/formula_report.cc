@@ -64,8 +64,8 @@ void Append(Sheet& f, const Pieces&... pieces) {
 
 template <typename... Pieces>
 void WriteLine(Sheet& f, const Pieces&... pieces) {
-  Append(f, pieces...);
-  platform::WriteTextLine(f.file, f.line);
+  Append(f, pieces..., kLineEnd);
+  platform::WriteBytes(f.file, f.line);
   f.line.clear();
 }
 
