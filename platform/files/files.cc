@@ -106,7 +106,6 @@ void CleanUpFiles(StopCause cause) {
 std::unique_lock<std::recursive_mutex> LockRegistry() {
   static const bool cleanup_added = (AddStopCleanup(CleanUpFiles), true);
   (void)cleanup_added;
-  CheckForSignals();
   if (Files().stop_waiting) WaitForStop();
   std::unique_lock lock(Files().mutex);
   if (Files().stopped) {
@@ -228,6 +227,7 @@ void CheckReplaceable(std::string_view name) {
 }
 
 void CreateScratch(File& file, std::string_view name) {
+  CheckForSignals();  // what came while the figures were read and worked out
   file = File{};
   file.name = name;
   CheckReplaceable(file.name);
@@ -309,6 +309,7 @@ void CommitOutputs() {
       lock = LockRegistry();
     }
   }
+  CheckForSignals();  // what came while the outputs were written: the old set still stands
   auto lock = LockRegistry();
   std::vector<OutputSet>& sets = Files().sets;
   for (OutputSet& set : sets) StopOn(CommitOutputSet(set));

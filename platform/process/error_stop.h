@@ -69,9 +69,9 @@ bool ClaimNormalEnd();
 [[noreturn]] void WaitForStop();
 
 // A run that no one can keep waiting has no thread of its own for signals: it takes the ones that
-// came meanwhile where it may stop, at each change of the file layer and at the end, through the
-// check the signals set. Without one set (signals taken on their thread, or none), does nothing.
-// Never called with a lock held.
+// came meanwhile where it may stop (before the report is begun, before the commit, at the end),
+// through the check the signals set. Without one set (signals taken on their thread, or none),
+// does nothing. Never called with a lock held.
 void SetSignalCheck(void (*check)());
 void CheckForSignals();
 
