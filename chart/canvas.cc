@@ -97,6 +97,63 @@ void TraceLine(int from, int to, int across1, int across2, Put put) {
   }
 }
 
+// The pixel at a place of the canvas, as its byte and the bit of it, moved a step at a time.
+struct Cursor {
+  std::uint8_t* byte;
+  unsigned bit;  // 0x80 the leftmost pixel of the byte
+};
+
+template <bool kRight>
+void StepAcrossColumns(Cursor& at) {
+  if constexpr (kRight) {
+    at.bit >>= 1;
+    if (at.bit == 0) {
+      at.bit = 0x80;
+      ++at.byte;
+    }
+  } else {
+    at.bit <<= 1;
+    if (at.bit == 0x100) {
+      at.bit = 1;
+      --at.byte;
+    }
+  }
+}
+
+// A sloping line with both ends on the canvas, so all of it, the pixels TraceLine puts, each one
+// a step from the one before rather than worked out: a step along the major axis each pixel and
+// one across where the remainder passes 2L. What is traced is |d|, and d's sign the way across:
+// away from a half, the nearest integer to -|d| t / L is minus that to |d| t / L; on a half (the
+// remainder 0 either way) the rounded slope decides, as TraceLine has it. Made for each major
+// axis and each way along x, so that a step is only what it must be.
+template <bool kAlongX, bool kRight>
+void TraceOnCanvas(int x1, int y1, int x2, int y2) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int length = kAlongX ? std::abs(dx) : std::abs(dy);
+  const int twice_spread = 2 * (kAlongX ? std::abs(dy) : std::abs(dx)), twice_length = 2 * length;
+  const int row_step = dy > 0 ? kRowBytes : -kRowBytes;
+  Cursor at{&Canvas[CanvasIndex(x1 / 8, y1)], 0x80u >> (x1 % 8)};
+  std::optional<calc::Extended> slope;  // made at the first half, the same for all
+  for (int t = 0, remainder = length;; ++t) {
+    if (remainder != 0) {
+      *at.byte &= static_cast<std::uint8_t>(~at.bit);
+    } else if constexpr (kAlongX) {
+      if (!slope) slope = Slope(dx, dy);
+      const int steps = dx > 0 ? t : -t;
+      InkOnCanvas(x1 + steps, y1 + TracedAcross(*slope, steps));
+    } else {
+      if (!slope) slope = Slope(dy, dx);
+      const int steps = dy > 0 ? t : -t;
+      InkOnCanvas(x1 + TracedAcross(*slope, steps), y1 + steps);
+    }
+    if (t == length) return;
+    const bool across = (remainder += twice_spread) >= twice_length;
+    if (across) remainder -= twice_length;
+    if (kAlongX || across) StepAcrossColumns<kRight>(at);
+    if (!kAlongX || across) at.byte += row_step;
+  }
+}
+
 // Pixels x_from..x_to of row y, those within the canvas: the bytes between the two ends at once.
 void InkRowRun(int x_from, int x_to, int y) {
   x_from = std::max(x_from, 0);
@@ -164,18 +221,18 @@ void DrawLine(int x1, int y1, int x2, int y2) {
   if (x1 == x2) return InkColumnRun(x1, std::min(y1, y2), std::max(y1, y2));
   // Every pixel of a line lies within the rectangle of its ends, so with both ends on the canvas
   // none needs looking at.
-  const bool on_canvas = OnCanvas(x1, y1) && OnCanvas(x2, y2);
-  if (std::abs(y2 - y1) > std::abs(x2 - x1)) {
-    if (on_canvas)
-      TraceLine(y1, y2, x1, x2, [](int y, int x) { InkOnCanvas(x, y); });
-    else
-      TraceLine(y1, y2, x1, x2, [](int y, int x) { PutPixel(x, y); });
-  } else {
-    if (on_canvas)
-      TraceLine(x1, x2, y1, y2, InkOnCanvas);
-    else
-      TraceLine(x1, x2, y1, y2, PutPixel);
+  const bool along_y = std::abs(y2 - y1) > std::abs(x2 - x1);
+  if (OnCanvas(x1, y1) && OnCanvas(x2, y2)) {
+    if (along_y)
+      return x2 > x1 ? TraceOnCanvas<false, true>(x1, y1, x2, y2)
+                     : TraceOnCanvas<false, false>(x1, y1, x2, y2);
+    return x2 > x1 ? TraceOnCanvas<true, true>(x1, y1, x2, y2)
+                   : TraceOnCanvas<true, false>(x1, y1, x2, y2);
   }
+  if (along_y)
+    TraceLine(y1, y2, x1, x2, [](int y, int x) { PutPixel(x, y); });
+  else
+    TraceLine(x1, x2, y1, y2, PutPixel);
 }
 
 void DrawText(int x, int y, std::string_view text) {
