@@ -11,6 +11,7 @@
 #include "calc/real.h"
 #include "platform/files/files.h"
 #include "platform/text/codepage.h"
+#include "report/formula_report.h"
 
 namespace report {
 namespace {
@@ -20,6 +21,7 @@ using calc::MonthlySeries;
 using calc::Real;
 
 constexpr int kDigits = 14;  // a 40-bit significand needs 13.04 decimal digits and one more
+constexpr std::size_t kRowRoom = 1024;
 
 struct Row {
   std::string_view name;   // cp866
@@ -199,11 +201,15 @@ void WriteIndicatorsCsv(std::string_view path) {
   for (int m = 1; m <= 12; ++m)
     (heading += ';') += platform::Cp866ToUtf8(IndicatorSet.MonthNames[static_cast<std::size_t>(m)]);
   platform::WriteTextLine(file, heading);
+  // One storage for every row, with room for the longest: a row's twelve values, each at most a
+  // sign, 14 digits, a comma and an exponent, come after its name and label.
+  std::string line;
+  line.reserve(kRowRoom);
   for (const Row& row : Rows()) {
-    std::string line = platform::Cp866ToUtf8(row.name);
-    (line += ';') += platform::Cp866ToUtf8(row.label);
+    line.clear();
+    ((line += platform::Cp866ToUtf8(row.name)) += ';') += platform::Cp866ToUtf8(row.label);
     AppendCsvMonths(line, Months(row));
-    platform::WriteTextLine(file, line);
+    platform::WriteBytes(file, line += kLineEnd);
   }
   platform::CloseFile(file);
 }
