@@ -92,9 +92,10 @@ TEST(ExtendedX87Test, ArithmeticAndComparisons) {
   }
 }
 
-// Sums and products of normal values where a quick way would go wrong: at the edges of the exponent
-// distance that 128 bits align without loss, at a rounding that carries into a new leading bit, and
-// at the edges of the normal range, where the result becomes subnormal or infinite.
+// Sums, products and quotients of normal values where a quick way would go wrong: at the edges of
+// the exponent distance that 128 bits align without loss, at a rounding that carries into a new
+// leading bit, and at the edges of the normal range, where the result becomes subnormal or
+// infinite.
 TEST(ExtendedX87Test, NormalOperandsAtTheEdges) {
   constexpr std::uint64_t kOnes = ~std::uint64_t{0}, kLead = std::uint64_t{1} << 63;
   const auto value = [](bool negative, int exponent, std::uint64_t significand) {
@@ -121,12 +122,15 @@ TEST(ExtendedX87Test, NormalOperandsAtTheEdges) {
       {value(false, 1, kOnes), value(false, 16382, kOnes)},              // a subnormal product
       {value(false, 1, kOnes), value(false, 16383, kLead | 1)},          // the smallest normal
       {value(false, 8192, kOnes), value(false, 8192, kOnes)},            // a product just below
+      {value(false, 1, kLead), value(false, 16384, kLead | 1)},      // a quotient below the normals
+      {value(false, 16383, kOnes), value(false, 16383, kLead | 1)},  // a quotient of 64 bits
   };
   for (const EdgeCase& c : cases) {
     const long double x = ToX87(c.a), y = ToX87(c.b);
     for (const auto& r :
          {Same("+", c.a, c.b, x + y), Same("-", c.a, c.b, x - y), Same("*", c.a, c.b, x * y),
-          Same("+", c.b, c.a, y + x), Same("*", c.b, c.a, y * x)})
+          Same("/", c.a, c.b, x / y), Same("+", c.b, c.a, y + x), Same("*", c.b, c.a, y * x),
+          Same("/", c.b, c.a, y / x)})
       EXPECT_TRUE(r);
   }
 }
