@@ -433,11 +433,13 @@ std::optional<Decimal> DigitsOfScaled(const Unpacked& u, int count) {
   }
 }
 
-// A finite value with its leading bit in place and an exponent of the normal range: nonzero, and
-// neither a subnormal nor an infinity nor a NaN.
-bool IsNormal(Extended x) {
-  return static_cast<unsigned>(x.exponent() - 1) < Extended::kMaxExponent - 1u &&
-         x.significand() >> 63 != 0;
+// Whether both are finite values with their leading bits in place and exponents of the normal
+// range: nonzero, and neither a subnormal nor an infinity nor a NaN.
+bool BothNormal(Extended a, Extended b) {
+  constexpr unsigned kNormalExponents = Extended::kMaxExponent - 1u;  // 1 to 0x7FFE, less 1
+  return static_cast<unsigned>(a.exponent() - 1) < kNormalExponents &&
+         static_cast<unsigned>(b.exponent() - 1) < kNormalExponents &&
+         (a.significand() & b.significand()) >> 63 != 0;
 }
 
 // The rounding of the common way: sig, its leading bit at bit 127, times 2^(biased - kBias - 127)
@@ -524,13 +526,13 @@ std::optional<Extended> MultiplyNormal(Extended a, Extended b) {
 }  // namespace
 
 Extended operator+(Extended a, Extended b) {
-  if (IsNormal(a) && IsNormal(b))
+  if (BothNormal(a, b))
     if (const std::optional<Extended> sum = AddNormal(a, b)) return *sum;
   return AddAnyKind(a, b);
 }
 
 Extended operator*(Extended a, Extended b) {
-  if (IsNormal(a) && IsNormal(b))
+  if (BothNormal(a, b))
     if (const std::optional<Extended> product = MultiplyNormal(a, b)) return *product;
   return MultiplyAnyKind(a, b);
 }
