@@ -188,8 +188,67 @@ unsigned FollowersAfterZero(std::string_view line, std::size_t right) {
 constexpr unsigned kLineEndBit =
     1u << (std::find(std::begin(kFollowers), std::end(kFollowers), '\0') - std::begin(kFollowers));
 
+// Step 4's deletions where the passes cannot meet, found on the line as the step begins: the
+// zeros [from, to) of each run that loses any, from the left.
+struct ZeroRuns {
+  struct Run {
+    std::size_t from;
+    std::size_t to;
+  };
+  std::array<Run, kShortString> run;
+  std::size_t count = 0;
+};
+
+// A zero's test looks at the two or three characters before it, which a pass changes only by
+// deleting zeros before a follower among them. For a run of zeros before a follower (or the
+// line's end) that follower can only be one of the two characters before the run: the run's own
+// zeros are no followers, one three before the first zero moves with what follows it, and the
+// left side loses nothing. The runs are judged from the left, so the one such follower that
+// loses zeros is the last run found; without it the run is judged on the line as it is, in any
+// order, and with it, false.
+bool JudgeRunBefore(const std::string& line, std::size_t right, std::size_t end, ZeroRuns& runs) {
+  if (end == 0 || line[end - 1] != '0') return true;
+  std::size_t kept = end;  // the zeros [kept, end) go
+  while (kept > right && line[kept - 1] == '0' && SecondOrThirdDecimal(line, kept - 1)) --kept;
+  if (runs.count > 0) {
+    const std::size_t last = runs.run[runs.count - 1].to;  // a follower that loses zeros
+    std::size_t start = kept;
+    while (start > last + 2 && line[start - 1] == '0') --start;
+    if (start <= last + 2) return false;
+  }
+  if (kept < end) runs.run[runs.count++] = {kept, end};
+  return true;
+}
+
+void DeleteRuns(std::string& line, const ZeroRuns& runs) {
+  if (runs.count == 0) return;
+  char* const s = line.data();
+  std::size_t made = runs.run[0].from;
+  for (std::size_t k = 0; k < runs.count; ++k) {
+    const std::size_t to = k + 1 < runs.count ? runs.run[k + 1].from : line.size();
+    std::copy(s + runs.run[k].to, s + to, s + made);
+    made += to - runs.run[k].to;
+  }
+  line.resize(made);
+}
+
+// Step 4 in one sweep where no two passes meet: every run of zeros before a follower of the right
+// side, and the one at the line's end. False, with nothing changed, where two may.
+bool TrimRunsAtOnce(std::string& line, std::size_t right) {
+  static constexpr std::array<std::uint16_t, 256> kBits = FollowerBits();
+  ZeroRuns runs;
+  for (std::size_t i = right + 1; i < line.size(); ++i)
+    if (line[i - 1] == '0' && kBits[static_cast<unsigned char>(line[i])] != 0 &&
+        !JudgeRunBefore(line, right, i, runs))
+      return false;
+  if (!JudgeRunBefore(line, right, line.size(), runs)) return false;
+  DeleteRuns(line, runs);
+  return true;
+}
+
 // Only the right side loses characters here, so where it begins stays put.
 void TrimTrailingZeros(std::string& line, std::size_t right) {
+  if (TrimRunsAtOnce(line, right)) return;
   // The passes to make, in order: the line's end's always, as it looks at one character.
   for (unsigned passes = FollowersAfterZero(line, right) | kLineEndBit; passes != 0;
        passes &= passes - 1) {

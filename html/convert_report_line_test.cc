@@ -285,6 +285,12 @@ TEST(ConvertReportLineTest, ZeroValuesAndTrailingZeros) {
       {"v=10.000+0.000+20.000", "v=10,0+20,0"},
       // A zero value first on the right side.
       {"w=0.000-5.000", "w=-5,0"},
+      // The passes meet: once the "+" pass has deleted a zero before its "+", the zero before "|"
+      // is a third decimal and goes too; one pass later, before "=", the same.
+      {"a=1.00+0|", "a=1,0+|"},
+      {"b=2.00+0=", "b=2,0+="},
+      // Passes that do not meet: the "+" loses no zero, so the zero after it stays.
+      {"c=1.05+0|", "c=1,05+0|"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.report);
