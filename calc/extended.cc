@@ -224,10 +224,14 @@ constexpr int kLargestFivePower = 26;
 
 // The order of a x 2^a_exponent against b x 2^b_exponent, a and b nonzero: -1, 0 or 1.
 int CompareScaled(Wide a, int a_exponent, Wide b, int b_exponent) {
-  const int a_top = TopBit(a) + a_exponent, b_top = TopBit(b) + b_exponent;
+  const int a_bits = TopBit(a), b_bits = TopBit(b);
+  const int a_top = a_bits + a_exponent, b_top = b_bits + b_exponent;
   if (a_top != b_top) return a_top < b_top ? -1 : 1;
-  a <<= 127 - TopBit(a);
-  b <<= 127 - TopBit(b);
+  // The same leading place: the one of fewer bits shifted up to the other's.
+  if (a_bits > b_bits)
+    b <<= a_bits - b_bits;
+  else
+    a <<= b_bits - a_bits;
   return a == b ? 0 : (a < b ? -1 : 1);
 }
 
