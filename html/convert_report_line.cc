@@ -271,8 +271,7 @@ void DropExpressionEqualToResult(std::string& line, std::size_t right) {
 
 // Step 6: spaces before the tab up to page_width characters, then the tab goes: the tab becomes
 // the spaces.
-void PadToPageWidth(std::string& line, std::size_t page_width) {
-  const std::size_t tab = line.find('\t');
+void PadToPageWidth(std::string& line, std::size_t page_width, std::size_t tab) {
   if (tab == std::string::npos) return;
   const std::size_t spaces = line.size() < page_width ? page_width - line.size() : 0;
   line.replace(tab, 1, spaces, ' ');
@@ -293,6 +292,26 @@ void AlignFormulaNumber(std::string& line, std::size_t page_width) {
     if (pair == std::string::npos) return;
     line.erase(pair, 1);
   }
+}
+
+// Steps 6 and 7 at once where the padding takes all that step 7 deletes: a line shorter than the
+// page, with no space before its tab. Padded, it is page_width - 1 long, so step 7 looks at all of
+// it; its first pair of spaces begins the padding, and stays there while two of the padding's
+// spaces are left. False, with nothing changed, where that does not hold.
+bool PadAndAlignAtOnce(std::string& line, std::size_t page_width, std::size_t tab) {
+  if (tab == std::string::npos || line.size() >= page_width ||
+      std::string_view(line).substr(0, tab).find(' ') != std::string_view::npos)
+    return false;
+  const std::size_t spaces = page_width - line.size();
+  std::size_t gone = 0;  // the spaces step 7 deletes
+  if (std::size_t paren = line.rfind('('); paren != std::string::npos) {
+    if (paren > tab) paren += spaces - 1;  // where it stands once padded
+    const std::size_t q = paren + 1;       // its column, counted from 1
+    if (q + 6 > page_width) gone = q + 6 - page_width;
+  }
+  if (gone > spaces - 1) return false;
+  line.replace(tab, 1, spaces - gone, ' ');
+  return true;
 }
 
 }  // namespace
@@ -317,8 +336,10 @@ bool ConvertReportLineInPlace(std::string& line, int page_width) {
   // Steps 6 and 7 look at nothing but spaces, tabs and "(", which the letters' table leaves as
   // they are, so the spaces of the padding need no conversion.
   ConvertLettersInPlace(line);
-  PadToPageWidth(line, width);
-  AlignFormulaNumber(line, width);
+  if (const std::size_t tab = line.find('\t'); !PadAndAlignAtOnce(line, width, tab)) {
+    PadToPageWidth(line, width, tab);
+    AlignFormulaNumber(line, width);
+  }
 
   if (!line.empty() && line.back() == '.') {
     line.insert(0, "\r<h5>");

@@ -298,6 +298,27 @@ TEST(ConvertReportLineTest, ZeroValuesAndTrailingZeros) {
   }
 }
 
+TEST(ConvertReportLineTest, PaddingGivesWayToTheFormulaNumber) {
+  const struct {
+    const char* report;
+    int width;
+    std::string page;
+  } cases[] = {
+      // Three of the padding's twelve spaces give way: "(" in column width - 6.
+      {"x=12\t(I)", 20, "x=12" + std::string(9, ' ') + "(I)"},
+      // The pair before the tab gives way first, then the padding's.
+      {"x=1  2\t(I)", 20, "x=1 2" + std::string(8, ' ') + "(I)"},
+      // Two spaces of padding: one gives way, and then no pair is left.
+      {"x=12\t(I)", 10, "x=12 (I)"},
+      // One space of padding, and nothing to give way.
+      {"x=1234567\t(I)", 14, "x=1234567 (I)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + ", width " + std::to_string(c.width));
+    EXPECT_EQ(ConvertReportLine(c.report, c.width), c.page);
+  }
+}
+
 TEST(ConvertReportLineTest, LengthsAndColumnsOfTheWorkedExamples) {
   const auto length = [](const char* line, int width) {
     return ConvertReportLine(Cp866(line), width)->size();
