@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "html/convert_letters.h"
 
@@ -27,15 +28,39 @@ struct Commas {
   std::size_t count = 0;
 };
 
-// Step 1: points become commas until the dot of a formula number or a final full stop.
+// Step 1, one point at the place dot: false when it is the dot of a formula number or a final full
+// stop, which ends the scan; otherwise it becomes a comma.
+bool TurnPoint(std::string& line, std::size_t dot, Commas& made) {
+  const bool formula_number = dot + 2 < line.size() && line[dot + 2] == ')';
+  if (formula_number || dot + 1 == line.size()) return false;
+  line[dot] = ',';
+  made.at[made.count++] = static_cast<std::uint8_t>(dot);
+  return true;
+}
+
+// The bytes of eight equal to c, read as a little-endian word: the top bit of each such byte.
+// Adding 0x7F to a byte's low seven bits carries into its top bit unless they are all zero, and
+// no byte's sum carries into the next.
+std::uint64_t BytesEqual(const char* eight, char c) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  std::uint64_t word;
+  std::memcpy(&word, eight, sizeof word);
+  const std::uint64_t x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// Step 1: points become commas until the dot of a formula number or a final full stop. The points
+// are found eight bytes at a time: the line has few, and a search for each costs more than a look.
 Commas DecimalCommas(std::string& line, std::size_t right) {
   Commas made;
-  for (std::size_t i = line.find('.', right); i != std::string::npos; i = line.find('.', i + 1)) {
-    const bool formula_number = i + 2 < line.size() && line[i + 2] == ')';
-    if (formula_number || i + 1 == line.size()) break;
-    line[i] = ',';
-    made.at[made.count++] = static_cast<std::uint8_t>(i);
-  }
+  std::size_t i = right;
+  for (; i + 8 <= line.size(); i += 8)
+    for (std::uint64_t dots = BytesEqual(&line[i], '.'); dots != 0; dots &= dots - 1)
+      if (!TurnPoint(line, i + static_cast<std::size_t>(std::countr_zero(dots)) / 8, made))
+        return made;
+  for (; i < line.size(); ++i)
+    if (line[i] == '.' && !TurnPoint(line, i, made)) return made;
   return made;
 }
 
