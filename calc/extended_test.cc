@@ -236,7 +236,7 @@ TEST(ExtendedTest, SignificantDigitsAreTheExactValueRounded) {
         false,
         static_cast<std::uint16_t>(Extended::kBias + top - 1 - static_cast<int>(random() % 60)),
         m << (63 - top)));
-    const std::uint64_t d = random() >> (5 + random() % 60);
+    const std::uint64_t d = random() >> (5 + random() % 59);  // a shift of 5 to 63 places
     const std::uint64_t tie = (10 * d + 5) * (i % 3 == 0 ? 1000 : 1);
     check(Extended::FromInteger(static_cast<std::int64_t>(tie)));
   }
