@@ -262,10 +262,18 @@ void DeleteRuns(std::string& line, const ZeroRuns& runs) {
 bool TrimRunsAtOnce(std::string& line, std::size_t right) {
   static constexpr std::array<std::uint16_t, 256> kBits = FollowerBits();
   ZeroRuns runs;
-  for (std::size_t i = right + 1; i < line.size(); ++i)
-    if (line[i - 1] == '0' && kBits[static_cast<unsigned char>(line[i])] != 0 &&
-        !JudgeRunBefore(line, right, i, runs))
-      return false;
+  // The zeros at z on, eight at a time while the byte after the eighth is in the line, each with a
+  // follower after it making a place; then one at a time.
+  std::size_t z = right;
+  const auto place = [&](std::size_t at) {
+    return kBits[static_cast<unsigned char>(line[at])] == 0 ||
+           JudgeRunBefore(line, right, at, runs);
+  };
+  for (; z + 8 < line.size(); z += 8)
+    for (std::uint64_t zeros = BytesEqual(&line[z], '0'); zeros != 0; zeros &= zeros - 1)
+      if (!place(z + static_cast<std::size_t>(std::countr_zero(zeros)) / 8 + 1)) return false;
+  for (; z + 1 < line.size(); ++z)
+    if (line[z] == '0' && !place(z + 1)) return false;
   if (!JudgeRunBefore(line, right, line.size(), runs)) return false;
   DeleteRuns(line, runs);
   return true;
