@@ -1,7 +1,7 @@
 #include "html/convert_letters.h"
 
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -34,23 +34,39 @@ const std::array<char, 256>& LetterTable() {
   return table;
 }
 
-// Whether none of eight bytes has its high bit set: every letter of the table is a byte from 0x80
-// on, and the texts converted are mostly digits and signs.
-bool AllBelow0x80(const char* eight) {
+// The top bits of the bytes of eight, read as a little-endian word: every letter of the table is a
+// byte from 0x80 on, and the table leaves every other byte as it is.
+std::uint64_t HighBits(const char* eight) {
+  static_assert(std::endian::native == std::endian::little);
   std::uint64_t word;
   std::memcpy(&word, eight, sizeof word);
-  return (word & 0x8080808080808080u) == 0;
+  return word & 0x8080808080808080u;
+}
+
+// The bytes of the eight at eight whose top bits are given, each through the table.
+void ConvertHighBytes(char* eight, std::uint64_t high, const std::array<char, 256>& table) {
+  for (; high != 0; high &= high - 1) {
+    char& c = eight[std::countr_zero(high) / 8];
+    c = table[static_cast<unsigned char>(c)];
+  }
 }
 
 }  // namespace
 
 void ConvertLettersInPlace(std::string& text) {
   const std::array<char, 256>& table = LetterTable();
-  const auto convert = [&](char& c) { c = table[static_cast<unsigned char>(c)]; };
+  char* const s = text.data();
+  const std::size_t size = text.size();
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8)
-    if (!AllBelow0x80(&text[i])) std::for_each(&text[i], &text[i] + 8, convert);
-  std::for_each(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), convert);
+  for (; i + 8 <= size; i += 8) ConvertHighBytes(s + i, HighBits(s + i), table);
+  if (i == size) return;
+  if (size < 8) {
+    for (; i < size; ++i) s[i] = table[static_cast<unsigned char>(s[i])];
+    return;
+  }
+  // The last eight bytes, less the first of them, which the words before have converted already.
+  const std::size_t last = size - 8;
+  ConvertHighBytes(s + last, HighBits(s + last) & (~std::uint64_t{0} << (8 * (i - last))), table);
 }
 
 std::string ConvertLetters(std::string_view text) {

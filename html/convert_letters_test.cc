@@ -61,5 +61,19 @@ TEST(ConvertLettersTest, EveryByteAtEveryPlace) {
   }
 }
 
+// Texts of letters alone, of every length up to three words and a part: every byte converted
+// once, the last word's among them however much of it the words before took.
+TEST(ConvertLettersTest, LettersThroughout) {
+  for (std::size_t length = 1; length <= 27; ++length) {
+    std::string text, expected;
+    for (std::size_t i = 0; i < length; ++i) {
+      text += DosLetters[(i * 7) % DosLetters.size()];
+      expected += WinLetters[(i * 7) % WinLetters.size()];
+    }
+    ConvertLettersInPlace(text);
+    EXPECT_EQ(text, expected) << "length " << length;
+  }
+}
+
 }  // namespace
 }  // namespace html
