@@ -447,9 +447,8 @@ bool BothNormal(Extended a, Extended b) {
 }
 
 // The rounding of the common way: sig, its leading bit at bit 127, times 2^(biased - kBias - 127)
-// to the nearest Extended (ties to even), where that is a normal number. Nothing for a subnormal
-// or an infinity, whose rounding is RoundPack's.
-std::optional<Extended> RoundNormal(bool negative, int biased, Wide sig) {
+// to the nearest Extended (ties to even), which the caller knows to be a normal number.
+Extended RoundNormal(bool negative, int biased, Wide sig) {
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
   auto kept = static_cast<std::uint64_t>(sig >> 64);
   const auto rest = static_cast<std::uint64_t>(sig);
@@ -457,13 +456,12 @@ std::optional<Extended> RoundNormal(bool negative, int biased, Wide sig) {
     kept = kHalf;  // carried into a 65th bit
     ++biased;
   }
-  if (biased < 1 || biased >= Extended::kMaxExponent) return std::nullopt;
   return Extended::FromBits(negative, static_cast<std::uint16_t>(biased), kept);
 }
 
 // The sum of two normal values whose exponents differ by less than 64: the smaller one aligned
 // below the larger in 128 bits loses no bit, so the sum or difference is exact before its one
-// rounding.
+// rounding, which may carry into one exponent more. Nothing where the result may not be normal.
 std::optional<Extended> AddNormal(Extended a, Extended b) {
   if (b.exponent() > a.exponent() ||
       (b.exponent() == a.exponent() && b.significand() > a.significand()))
@@ -475,12 +473,15 @@ std::optional<Extended> AddNormal(Extended a, Extended b) {
   const Wide sum = a.negative() == b.negative() ? larger + smaller : larger - smaller;
   if (sum == 0) return Extended();  // an exact zero is +0
   const int shift = 127 - TopBit(sum);
-  return RoundNormal(a.negative(), a.exponent() + 1 - shift, sum << shift);
+  const int biased = a.exponent() + 1 - shift;
+  if (biased < 1 || biased > Extended::kMaxExponent - 2) return std::nullopt;
+  return RoundNormal(a.negative(), biased, sum << shift);
 }
 
-// The product of two normal values: their significands' product has its leading bit at bit 127
-// or 126.
-std::optional<Extended> MultiplyNormal(Extended a, Extended b) {
+// The product of two normal values whose exponents add up to between 1 and kMaxExponent - 2
+// (biased once): their significands' product has its leading bit at bit 127 or 126, and a rounding
+// that carries only the latter, so the result's exponent is that sum or one more.
+Extended MultiplyNormal(Extended a, Extended b) {
   const Wide product = Wide{a.significand()} * b.significand();
   const int top = static_cast<int>(product >> 127);
   return RoundNormal(a.negative() != b.negative(),
@@ -536,8 +537,10 @@ Extended operator+(Extended a, Extended b) {
 }
 
 Extended operator*(Extended a, Extended b) {
-  if (BothNormal(a, b))
-    if (const std::optional<Extended> product = MultiplyNormal(a, b)) return *product;
+  if (BothNormal(a, b)) {
+    const int exponent = a.exponent() + b.exponent() - Extended::kBias;
+    if (exponent >= 1 && exponent <= Extended::kMaxExponent - 2) return MultiplyNormal(a, b);
+  }
   return MultiplyAnyKind(a, b);
 }
 

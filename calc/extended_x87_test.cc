@@ -124,6 +124,12 @@ TEST(ExtendedX87Test, NormalOperandsAtTheEdges) {
       {value(false, 8192, kOnes), value(false, 8192, kOnes)},            // a product just below
       {value(false, 1, kLead), value(false, 16384, kLead | 1)},      // a quotient below the normals
       {value(false, 16383, kOnes), value(false, 16383, kLead | 1)},  // a quotient of 64 bits
+      {value(false, 0x7FFE, kOnes - kLead / 2), value(false, 0x7FFD, kLead | 1)},  // carried beyond
+      {value(false, 0x7FFE, kOnes), value(false, 0x7FFE, kOnes)},  // a sum beyond the largest
+      {value(false, 0x7FFD, kOnes),
+       value(false, 16383, kOnes)},  // a product of the largest exponent
+      {value(false, 1, kLead), value(false, 16382, kLead | 1)},  // a product just below the normals
+      {value(false, 1, kLead | kLead / 2), value(true, 1, kLead)},  // a difference just below them
   };
   for (const EdgeCase& c : cases) {
     const long double x = ToX87(c.a), y = ToX87(c.b);
