@@ -37,7 +37,7 @@ void WriteFormulas(platform::File& report, platform::File& page) {
   while (!platform::AtEnd(report)) {
     platform::ReadTextLine(report, SourceLine, kShortString);
     if (ConvertReportLineInPlace(SourceLine, calc::IndicatorSet.PageWidth))
-      platform::WriteBytes(page, SourceLine += report::kLineEnd);
+      platform::WriteBytes(page, SourceLine += platform::kLineEnd);
   }
   platform::WriteTextLine(page, "</pre>");
 }

@@ -64,7 +64,7 @@ void Append(Sheet& f, const Pieces&... pieces) {
 
 template <typename... Pieces>
 void WriteLine(Sheet& f, const Pieces&... pieces) {
-  Append(f, pieces..., kLineEnd);
+  Append(f, pieces..., platform::kLineEnd);
   platform::WriteBytes(f.file, f.line);
   f.line.clear();
 }

@@ -11,10 +11,6 @@ namespace report {
 
 inline constexpr const char* kReportName = "Exit.txt";
 
-// The end of each line of the report and of the page, as platform::WriteTextLine writes it: a
-// line made with it at its end goes to the file in one write.
-inline constexpr std::string_view kLineEnd = "\r\n";
-
 // The report, open from WriteFormulaReport until the driver deletes it once the page and the
 // pictures are in place. The page is built from this handle, never by opening the name again.
 extern platform::File ReportFile;

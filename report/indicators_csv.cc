@@ -209,7 +209,7 @@ void WriteIndicatorsCsv(std::string_view path) {
     line.clear();
     ((line += platform::Cp866ToUtf8(row.name)) += ';') += platform::Cp866ToUtf8(row.label);
     AppendCsvMonths(line, Months(row));
-    platform::WriteBytes(file, line += kLineEnd);
+    platform::WriteBytes(file, line += platform::kLineEnd);
   }
   platform::CloseFile(file);
 }

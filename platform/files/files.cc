@@ -281,7 +281,7 @@ void WriteBytes(File& file, std::string_view bytes) {
 
 void WriteTextLine(File& file, std::string_view text) {
   WriteBytes(file, text);
-  WriteBytes(file, "\r\n");
+  WriteBytes(file, kLineEnd);
 }
 
 void CloseFile(File& file) {

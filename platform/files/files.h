@@ -60,7 +60,10 @@ void CommitOutputs();
 void RecoverOutputs(std::string_view folder);
 
 void WriteBytes(File& file, std::string_view bytes);
-// The text followed by CR LF.
+// The end of every line the run writes to a file: CR LF, the DOS convention of the outputs.
+inline constexpr std::string_view kLineEnd = "\r\n";
+// The text followed by kLineEnd. A line that already ends in it goes out with WriteBytes in one
+// piece.
 void WriteTextLine(File& file, std::string_view text);
 void CloseFile(File& file);
 
