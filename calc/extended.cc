@@ -488,6 +488,22 @@ Extended MultiplyNormal(Extended a, Extended b) {
                      a.exponent() + b.exponent() - Extended::kBias + top, product << (1 - top));
 }
 
+// The quotient of two normal values whose exponents' difference is between 1 and
+// kMaxExponent - 2 once biased and less one: 2^64 a / b has 65 bits or 64, and a rounding that
+// carries only the latter, so the result's exponent is that difference or one more. One more bit
+// from the remainder is the guard, and below it, apart, whether anything is left.
+Extended DivideNormal(Extended a, Extended b) {
+  const Wide numerator = Wide{a.significand()} << 64;
+  const Wide quotient = numerator / b.significand(), remainder = numerator % b.significand();
+  const Wide twice = remainder << 1;
+  const Wide with_guard = (quotient << 1) | (twice >= b.significand() ? 1 : 0);
+  const bool sticky = remainder != 0 && twice != b.significand();
+  const int top = static_cast<int>(quotient >> 64);
+  return RoundNormal(a.negative() != b.negative(),
+                     a.exponent() - b.exponent() + Extended::kBias - 1 + top,
+                     (with_guard << (63 - top)) | (sticky ? 1 : 0));
+}
+
 // Zeros, subnormals, infinities and NaNs, and sums whose exponents lie far apart or whose
 // result leaves the normal range: out of line, so that the common way carries no frame for them.
 [[gnu::noinline]] Extended AddAnyKind(Extended a, Extended b) {
@@ -545,6 +561,10 @@ Extended operator*(Extended a, Extended b) {
 }
 
 Extended operator/(Extended a, Extended b) {
+  if (BothNormal(a, b)) {
+    const int exponent = a.exponent() - b.exponent() + Extended::kBias - 1;
+    if (exponent >= 1 && exponent <= Extended::kMaxExponent - 2) return DivideNormal(a, b);
+  }
   const bool negative = a.negative() != b.negative();
   if (a.IsNaN() || b.IsNaN()) return kNaN;
   if (!a.IsFinite()) return b.IsFinite() ? Extended::Infinity(negative) : kNaN;

@@ -130,6 +130,9 @@ TEST(ExtendedX87Test, NormalOperandsAtTheEdges) {
        value(false, 16383, kOnes)},  // a product of the largest exponent
       {value(false, 1, kLead), value(false, 16382, kLead | 1)},  // a product just below the normals
       {value(false, 1, kLead | kLead / 2), value(true, 1, kLead)},  // a difference just below them
+      {value(false, 1, kLead), value(false, 16383, kLead | 1)},     // a quotient just below them
+      {value(false, 0x7FFE, kOnes),
+       value(false, 16382, kLead | 1)},  // a quotient beyond the largest
   };
   for (const EdgeCase& c : cases) {
     const long double x = ToX87(c.a), y = ToX87(c.b);
