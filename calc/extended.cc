@@ -437,10 +437,17 @@ std::optional<Decimal> DigitsOfScaled(const Unpacked& u, int count) {
   }
 }
 
-// Whether both are finite values with their leading bits in place and exponents of the normal
-// range: nonzero, and neither a subnormal nor an infinity nor a NaN.
+// How many exponents the normal numbers have: 1 to kMaxExponent - 1.
+constexpr unsigned kNormalExponents = Extended::kMaxExponent - 1u;
+
+// A finite value with its leading bit in place and an exponent of the normal range: nonzero, and
+// neither a subnormal nor an infinity nor a NaN.
+bool IsNormal(Extended x) {
+  return static_cast<unsigned>(x.exponent() - 1) < kNormalExponents && x.significand() >> 63 != 0;
+}
+
+// Whether both are normal, their leading bits looked at together.
 bool BothNormal(Extended a, Extended b) {
-  constexpr unsigned kNormalExponents = Extended::kMaxExponent - 1u;  // 1 to 0x7FFE, less 1
   return static_cast<unsigned>(a.exponent() - 1) < kNormalExponents &&
          static_cast<unsigned>(b.exponent() - 1) < kNormalExponents &&
          (a.significand() & b.significand()) >> 63 != 0;
@@ -549,6 +556,9 @@ Extended DivideNormal(Extended a, Extended b) {
 Extended operator+(Extended a, Extended b) {
   if (BothNormal(a, b))
     if (const std::optional<Extended> sum = AddNormal(a, b)) return *sum;
+  // A zero added to a normal value, which the formulas do often: a month without a figure.
+  if (b.IsZero() && IsNormal(a)) return a;
+  if (a.IsZero() && IsNormal(b)) return b;
   return AddAnyKind(a, b);
 }
 
