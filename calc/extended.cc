@@ -567,6 +567,9 @@ Extended operator*(Extended a, Extended b) {
     const int exponent = a.exponent() + b.exponent() - Extended::kBias;
     if (exponent >= 1 && exponent <= Extended::kMaxExponent - 2) return MultiplyNormal(a, b);
   }
+  // A zero times a normal value, as often as a zero added to one.
+  if ((a.IsZero() && IsNormal(b)) || (b.IsZero() && IsNormal(a)))
+    return Extended::FromBits(a.negative() != b.negative(), 0, 0);
   return MultiplyAnyKind(a, b);
 }
 
