@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "platform/text/codepage.h"
 #include "platform/console/console.h"
 #include "platform/events/timer_tick.h"
+#include "platform/text/codepage.h"
 
 namespace app {
 

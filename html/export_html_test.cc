@@ -8,8 +8,8 @@
 
 #include "calc/indicator_set.h"
 #include "html/convert_letters.h"
-#include "platform/text/codepage.h"
 #include "platform/files/folders.h"
+#include "platform/text/codepage.h"
 #include "tests/test_support.h"
 
 namespace html {

@@ -48,23 +48,25 @@ TEST(InputDialogueTest, ANumberAsARussianUserTypesIt) {
     const char* typed;
     const char* number;  // nullptr: not one number
   } cases[] = {
-      {"3,6", "3.6"},                          // the decimal comma
-      {"3.6", "3.6"},                          // the point as well
-      {"1 200", "1200"},                       // thousands parted by a blank
-      {"1\xFF" "200", "1200"},                // ... or by the no-break space
-      {"12 345 678,25", "12345678.25"},        // several groups and a fraction
-      {"-1 000", "-1000"},                     // a sign before the groups
-      {"  7,5  ", "7.5"},                      // blanks around
-      {"1e3", "1e3"},                          // the program's own forms stay as they are
-      {"5,", "5."},                            // a comma with nothing after, as "5."
-      {"12 34", nullptr},                      // a later group of two is no thousands
-      {"1234 567", nullptr},                   // nor a first group of four
-      {"1  200", nullptr},                     // two blanks
-      {"1 200 ", "1200"},                      // a blank after it is around it
-      {"- 1", nullptr},                        // a blank after the sign
-      {"3,6 7", nullptr},                      // a blank in the fraction
-      {"1,200.5", nullptr},                    // two decimal separators
-      {"3,6,", nullptr},                       // two commas
+      {"3,6", "3.6"},     // the decimal comma
+      {"3.6", "3.6"},     // the point as well
+      {"1 200", "1200"},  // thousands parted by a blank
+      {"1\xFF"
+       "200",
+       "1200"},                          // ... or by the no-break space
+      {"12 345 678,25", "12345678.25"},  // several groups and a fraction
+      {"-1 000", "-1000"},               // a sign before the groups
+      {"  7,5  ", "7.5"},                // blanks around
+      {"1e3", "1e3"},                    // the program's own forms stay as they are
+      {"5,", "5."},                      // a comma with nothing after, as "5."
+      {"12 34", nullptr},                // a later group of two is no thousands
+      {"1234 567", nullptr},             // nor a first group of four
+      {"1  200", nullptr},               // two blanks
+      {"1 200 ", "1200"},                // a blank after it is around it
+      {"- 1", nullptr},                  // a blank after the sign
+      {"3,6 7", nullptr},                // a blank in the fraction
+      {"1,200.5", nullptr},              // two decimal separators
+      {"3,6,", nullptr},                 // two commas
       {"abc", nullptr},
       {"", nullptr},
   };
@@ -89,9 +91,11 @@ TEST(InputDialogueTest, TypedFiguresAreKeptInTheProgramsForm) {
   ASSERT_GE(TypedFigures.size(), 2u);
   EXPECT_EQ(TypedFigures[0].text, "1200.5");
   EXPECT_EQ(TypedFigures[1].text, "3.6");
-  EXPECT_TRUE(calc::SameBits(IndicatorSet.RawMaterials, *calc::RoundToReal(calc::ParseDecimal("1200.5"))));
-  EXPECT_TRUE(calc::SameBits(IndicatorSet.WasteShare[1],
-                             *calc::RoundToReal(*calc::RoundToReal(calc::ParseDecimal("3.6")) / 100)));
+  EXPECT_TRUE(
+      calc::SameBits(IndicatorSet.RawMaterials, *calc::RoundToReal(calc::ParseDecimal("1200.5"))));
+  EXPECT_TRUE(
+      calc::SameBits(IndicatorSet.WasteShare[1],
+                     *calc::RoundToReal(*calc::RoundToReal(calc::ParseDecimal("3.6")) / 100)));
   EXPECT_NE(scoped.console.output.find("Нужно одно число, например 3,6 или 1 200. Еще раз."_cp866),
             std::string::npos);
 }

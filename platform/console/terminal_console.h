@@ -70,7 +70,7 @@ class TerminalConsole : public Console {
   bool input_is_terminal_;
   bool raw_ = false;
   bool suspended_ = false;
-  bool pending_bell_ = false;  // sent with the next flush
+  bool pending_bell_ = false;     // sent with the next flush
   bool colour_ = true;            // NO_COLOR asks for none
   int shown_rows_ = kScreenRows;  // the part of the screen the terminal has room for
   int shown_columns_ = kScreenColumns;

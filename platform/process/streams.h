@@ -16,7 +16,9 @@ Handle StandardError();
 // (errno, or GetLastError on Windows).
 int WriteAllOrError(Handle out, std::string_view bytes);
 // The same, true when every byte was written.
-inline bool WriteAll(Handle out, std::string_view bytes) { return WriteAllOrError(out, bytes) == 0; }
+inline bool WriteAll(Handle out, std::string_view bytes) {
+  return WriteAllOrError(out, bytes) == 0;
+}
 
 // Reads at most size bytes, waiting for the first, retrying after interruptions: the count, 0 at
 // the end of the input, -1 on an error, whose system error number goes to error.
