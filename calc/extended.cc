@@ -692,6 +692,42 @@ DecimalDigits SignificantDigits(Extended magnitude, int count) {
   return WithDigits(decimal.digits, count, decimal.exponent);
 }
 
+namespace {
+
+// Where the decimal d.digits x 10^-k (k from its count and exponent) lies against units of u's
+// last bit, in 128 bits: u x 10^k is sig x 5^k units of 2^-shift, and a unit of the last bit is
+// 5^k of those.
+Nearness NearnessOf(const Unpacked& u, const Decimal& d, int count, std::uint64_t units) {
+  const int k = count - 1 - d.exponent;
+  if (k < 0 || k >= static_cast<int>(kPowersOfFive.size())) return Nearness::kUntold;
+  const int shift = -(u.exponent + k);
+  if (shift < 1 || shift > 127) return Nearness::kUntold;
+  const auto five = kPowersOfFive[static_cast<std::size_t>(k)];
+  const Wide product = Wide{u.sig} * five;
+  const Wide whole = product >> shift, below = product - (whole << shift);
+  // The digits are the whole part or one more, so the distance is less than 2^shift.
+  Wide distance = 0;
+  if (d.digits == whole)
+    distance = below;
+  else if (d.digits == whole + 1)
+    distance = (Wide{1} << shift) - below;
+  else
+    return Nearness::kUntold;
+  if (distance <= Wide{units - 1} * five) return Nearness::kWithin;
+  if (distance >= Wide{units + 1} * five) return Nearness::kBeyond;
+  return Nearness::kUntold;
+}
+
+}  // namespace
+
+NearDigits SignificantDigitsNear(Extended magnitude, int count, std::uint64_t units) {
+  const Unpacked u = Unpack(magnitude);
+  const std::optional<Decimal> scaled = DigitsOfScaled(u, count);
+  if (!scaled) return {SignificantDigits(magnitude, count), Nearness::kUntold};
+  return {WithDigits(scaled->digits, count, scaled->exponent),
+          NearnessOf(u, *scaled, count, units)};
+}
+
 bool ReadsAsAtLeast(std::uint64_t digits, int exponent, Extended x) {
   if (digits == 0) return false;
   const std::uint64_t sig = x.significand();

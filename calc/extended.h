@@ -92,6 +92,16 @@ struct DecimalDigits {
 };
 DecimalDigits SignificantDigits(Extended magnitude, int count);
 
+// Where the decimal of SignificantDigits(magnitude, count) lies against `units` units of a normal
+// magnitude's last bit away from it: surely nearer (within units less one), surely farther (units
+// and one more, or beyond), or between, or where 128 bits do not tell it.
+enum class Nearness { kWithin, kBeyond, kUntold };
+struct NearDigits {
+  DecimalDigits digits;
+  Nearness nearness;
+};
+NearDigits SignificantDigitsNear(Extended magnitude, int count, std::uint64_t units);
+
 // Whether the decimal digits x 10^exponent, read by ParseDecimal, gives at least x (positive and
 // finite), told exactly without reading it: rounded to nearest, a decimal reaches x from halfway
 // between x and the Extended below it, the halfway point itself when x is the even one.

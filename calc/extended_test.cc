@@ -242,5 +242,62 @@ TEST(ExtendedTest, SignificantDigitsAreTheExactValueRounded) {
   }
 }
 
+// SignificantDigitsNear's digits are SignificantDigits', and what it tells of their distance holds
+// by an exact reckoning of its own: for x = sig x 2^e from 1 to 2^40 and digits D x 10^-k, the
+// decimal, x and a unit of x's last bit times 10^max(k, 0) x 2^-e are all whole numbers in 128
+// bits. Random Extendeds, Reals, and the values nearest short decimals, whose digits lie within a
+// few units; counts 12 to 14 and margins from one unit (an exact decimal) to far beyond a Real's.
+TEST(ExtendedTest, SignificantDigitsNearTellsTheDistance) {
+  using extended_detail::Wide;
+  std::mt19937_64 random(23);
+  const std::uint64_t margins[] = {
+      1, 2, 3, std::uint64_t{1} << 22, std::uint64_t{1} << 23, std::uint64_t{1} << 30};
+  int seen[3] = {};
+  for (int i = 0; i < 60000; ++i) {
+    Extended x;
+    if (i % 3 == 2) {
+      // A short decimal from 1 to 10^12.
+      const std::uint64_t digits = 1 + random() % 1000000;
+      x = ParseDecimal(std::to_string(digits) + "e" + std::to_string(random() % 13 - 6));
+      if (x < 1 || x >= Extended::FromBits(false, Extended::kBias + 40, std::uint64_t{1} << 63))
+        continue;
+    } else {
+      std::uint64_t sig = random() | std::uint64_t{1} << 63;
+      if (i % 3 == 1) sig &= ~0xFFFFFFull;  // a Real's 40 bits
+      x = Extended::FromBits(false, static_cast<std::uint16_t>(Extended::kBias + random() % 40),
+                             sig);
+    }
+    const int e = x.exponent() - Extended::kBias - 63;
+    for (int count = 12; count <= 14; ++count) {
+      for (const std::uint64_t units : margins) {
+        const NearDigits near = SignificantDigitsNear(x, count, units);
+        const DecimalDigits d = SignificantDigits(x, count);
+        ASSERT_EQ(std::string(near.digits.digit, sizeof d.digit),
+                  std::string(d.digit, sizeof d.digit));
+        ASSERT_EQ(near.digits.exponent, d.exponent);
+        Wide digits = 0;
+        for (int j = 0; j < count; ++j)
+          digits = digits * 10 + static_cast<unsigned>(d.digit[j] - '0');
+        const int k = count - 1 - d.exponent;
+        Wide scale = 1;  // 10^max(k, 0)
+        for (int j = 0; j < k; ++j) scale *= 10;
+        for (int j = 0; j < -k; ++j) digits *= 10;
+        const Wide decimal = digits << -e, value = Wide{x.significand()} * scale;
+        const Wide distance = decimal > value ? decimal - value : value - decimal;
+        ++seen[static_cast<int>(near.nearness)];
+        if (near.nearness == Nearness::kWithin) {
+          ASSERT_LE(distance, (units - 1) * scale) << i << " " << count << " " << units;
+        } else if (near.nearness == Nearness::kBeyond) {
+          ASSERT_GE(distance, (units + 1) * scale) << i << " " << count << " " << units;
+        } else if (k >= 0) {  // where 128 bits tell it, only the band between is left untold
+          ASSERT_TRUE(distance > (units - 1) * scale && distance < (units + 1) * scale)
+              << i << " " << count << " " << units;
+        }
+      }
+    }
+  }
+  for (const int n : seen) EXPECT_GT(n, 0);
+}
+
 }  // namespace
 }  // namespace calc

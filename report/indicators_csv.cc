@@ -163,9 +163,16 @@ void AppendCsvNumber(std::string& text, calc::Extended value) {
   const std::optional<calc::Real> real = calc::RoundToReal(value);
   // The fewest digits that read back as the same Real. A Real's ulp is far below half a unit of
   // its 12th digit, so when 12 digits do, the 12-digit form with its zeros dropped is the shortest.
+  // A Real's rounding interval reaches half its unit either side, but below a power of two; a
+  // decimal surely inside it or surely beyond it by a unit of the last bit is told by its distance,
+  // one between by the interval's ends.
+  const bool by_distance = real && SameBits(*real, value) && value.significand() != kLeadingBit;
   for (int count = 12; count < kDigits; ++count) {
-    const calc::DecimalDigits d = calc::SignificantDigits(magnitude, count);
-    if (ReadsBack(value, real, d, count)) return AppendDecimalForm(text, value < 0, d, count, ',');
+    const calc::NearDigits near = calc::SignificantDigitsNear(magnitude, count, kHalfRealUnit);
+    const bool reads_back = by_distance && near.nearness != calc::Nearness::kUntold
+                                ? near.nearness == calc::Nearness::kWithin
+                                : ReadsBack(value, real, near.digits, count);
+    if (reads_back) return AppendDecimalForm(text, value < 0, near.digits, count, ',');
   }
   AppendDecimalForm(text, value < 0, calc::SignificantDigits(magnitude, kDigits), kDigits, ',');
 }
