@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentFormFrom = 36;
-constexpr int kSlotBits = 10;
 
 using calc::DecimalDigits;
 
@@ -67,9 +66,9 @@ void AppendPadded(std::string& out, std::string_view text, std::int16_t width) {
   out.append(text);
 }
 
-}  // namespace
-
-void AppendNumberText(std::string& out, calc::Extended value, std::int16_t width, int decimals) {
+// The text of AppendNumberText without padding written at out, which has room for the longest; its
+// length returned.
+std::size_t WriteNumberText(char* out, calc::Extended value, int decimals) {
   if (decimals > kSignificantDigits) decimals = kSignificantDigits;
   const bool negative = value < 0;  // -0 is not below zero
   const calc::Extended magnitude = calc::Abs(value);
@@ -78,15 +77,16 @@ void AppendNumberText(std::string& out, calc::Extended value, std::int16_t width
   int exponent = 0;
   if (magnitude != 0) {
     const DecimalDigits digits = calc::SignificantDigits(magnitude, kSignificantDigits);
-    if (digits.exponent >= kExponentFormFrom)
-      return AppendPadded(out, ExponentForm(negative, digits), width);
+    if (digits.exponent >= kExponentFormFrom) {
+      const std::string text = ExponentForm(negative, digits);
+      std::copy(text.begin(), text.end(), out);
+      return text.size();
+    }
     kept = RoundToDecimals(digits, decimals + digits.exponent + 1, exponent);
     if (kept.count == 0) exponent = 0;
   }
 
-  // A sign, at most 37 whole digits (10^36 less a rounding up), a point and 18 decimals.
-  char text[1 + kExponentFormFrom + 1 + 1 + kSignificantDigits];
-  char* end = text;
+  char* end = out;
   if (negative) *end++ = '-';
   if (exponent < 0 || kept.count == 0)
     *end++ = '0';
@@ -97,7 +97,14 @@ void AppendNumberText(std::string& out, calc::Extended value, std::int16_t width
     // Decimal i (from 1) is 10^-i, the digit at position exponent + i of the kept digits.
     for (int p = exponent + 1; p <= exponent + decimals; ++p) *end++ = p < 0 ? '0' : kept.digit[p];
   }
-  AppendPadded(out, std::string_view(text, static_cast<std::size_t>(end - text)), width);
+  return static_cast<std::size_t>(end - out);
+}
+
+}  // namespace
+
+void AppendNumberText(std::string& out, calc::Extended value, std::int16_t width, int decimals) {
+  char text[kLongestNumberText];
+  AppendPadded(out, std::string_view(text, WriteNumberText(text, value, decimals)), width);
 }
 
 std::string NumberText(calc::Extended value, std::int16_t width, int decimals) {
@@ -112,21 +119,26 @@ std::string IntegerText(std::int32_t value, std::int16_t width) {
   return text;
 }
 
-NumberTexts::NumberTexts() : slots_(std::size_t{1} << kSlotBits) {}
+NumberTexts::NumberTexts()
+    : slots_(std::make_unique_for_overwrite<Slot[]>(std::size_t{1} << kSlotBits)) {}
 
 std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
   // By the value alone: the same value at other decimals takes the slot over.
   const std::uint64_t key =
       value.significand() ^ (std::uint64_t{value.exponent()} << 1) ^ (value.negative() ? 1u : 0u);
-  Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-  if (!slot.filled || !calc::SameBits(slot.value, value) || slot.decimals != decimals) {
-    slot.filled = true;
-    slot.value = value;
+  const std::size_t index = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);
+  Slot& slot = slots_[index];
+  if (!filled_[index] || slot.significand != value.significand() ||
+      slot.exponent != value.exponent() || slot.negative != value.negative() ||
+      slot.decimals != decimals) {
+    filled_[index] = true;
+    slot.significand = value.significand();
+    slot.exponent = value.exponent();
+    slot.negative = value.negative();
     slot.decimals = decimals;
-    slot.text.clear();
-    AppendNumberText(slot.text, value, 1, decimals);
+    slot.length = static_cast<std::uint8_t>(WriteNumberText(slot.text, value, decimals));
   }
-  return slot.text;
+  return {slot.text, slot.length};
 }
 
 }  // namespace report

@@ -1,10 +1,12 @@
 // The text form of numbers: fixed-point decimal text with a point, and whole numbers.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "calc/extended.h"
 
@@ -20,6 +22,10 @@ void AppendNumberText(std::string& out, calc::Extended value, std::int16_t width
 
 std::string IntegerText(std::int32_t value, std::int16_t width);
 
+// The longest text of NumberText beyond its padding: a sign, 37 whole digits (10^36 less a rounding
+// up), a point and 18 decimals.
+inline constexpr std::size_t kLongestNumberText = 57;
+
 // NumberText(value, 1, decimals) for numbers that come again and again (a month's quantities in
 // its lines, the year's figures and the constants in every month), each worked out once while it
 // keeps its slot: a slot holds the last number that falls in it.
@@ -30,13 +36,18 @@ class NumberTexts {
   std::string_view Text(calc::Extended value, int decimals);
 
  private:
+  static constexpr int kSlotBits = 10;
+  // Plain bytes, left as they are until a number takes the slot: the value by its bits.
   struct Slot {
-    bool filled = false;
-    calc::Extended value;
-    int decimals = 0;
-    std::string text;
+    std::uint64_t significand;
+    std::uint16_t exponent;
+    bool negative;
+    std::uint8_t length;
+    std::int32_t decimals;
+    char text[kLongestNumberText];
   };
-  std::vector<Slot> slots_;
+  std::unique_ptr<Slot[]> slots_;
+  std::bitset<std::size_t{1} << kSlotBits> filled_;
 };
 
 }  // namespace report

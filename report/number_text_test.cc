@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,6 +122,76 @@ TEST(NumberTextTest, RememberedTextsAreTheNumbersOwn) {
     const auto& [value, decimals] = pool[random() % (n < 20000 ? 40 : pool.size())];
     ASSERT_EQ(texts.Text(value, decimals), NumberText(value, 1, decimals))
         << "draw " << n << ", " << decimals << " decimals";
+  }
+}
+
+// The fixed form by the straightforward steps, without padding: every position from d0 to the
+// last decimal filled with the 18 digits and zeros after them, then rounded in place at the last
+// decimal, half away from zero, a carry out of d0 putting a "1" in front.
+std::string StraightforwardText(Extended value, int decimals) {
+  decimals = std::min(decimals, 18);
+  std::string text = value < 0 ? "-" : "";
+  const Extended magnitude = calc::Abs(value);
+  int exponent = 0;
+  std::string digits(1, '0');  // from 10^exponent down to 10^-decimals, then the first dropped
+  if (magnitude != 0) {
+    const calc::DecimalDigits d = calc::SignificantDigits(magnitude, 18);
+    exponent = std::max(d.exponent, 0);
+    digits.assign(static_cast<std::size_t>(exponent + decimals + 2), '0');
+    for (int i = 0; i < 18; ++i) {
+      const int place = exponent - (d.exponent - i);  // index of the digit of 10^(d.exponent - i)
+      if (place >= 0 && place < static_cast<int>(digits.size())) digits[place] = d.digit[i];
+    }
+  } else {
+    digits.assign(static_cast<std::size_t>(decimals + 2), '0');
+  }
+  const bool up = digits.back() >= '5';
+  digits.pop_back();
+  for (auto i = digits.size(); up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+      ++exponent;
+    }
+  }
+  // Whole digits without leading zeros, at least one.
+  std::string whole = digits.substr(0, static_cast<std::size_t>(exponent + 1));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  text += whole;
+  if (decimals > 0) text += "." + digits.substr(static_cast<std::size_t>(exponent + 1));
+  return text;
+}
+
+// Every fixed form against the straightforward steps: random values over the whole range of the
+// fixed form, both signs, at every count of decimals, and values at the carries (runs of nines)
+// and the ties of every decimal place.
+TEST(NumberTextTest, FixedFormAsByTheStraightforwardSteps) {
+  std::mt19937_64 random(41);
+  std::vector<Extended> values = {Extended(0), -Extended(0)};
+  for (int i = 0; i < 20000; ++i) {
+    const auto exponent = static_cast<std::uint16_t>(calc::Extended::kBias - 70 + random() % 190);
+    values.push_back(
+        Extended::FromBits(random() % 2 != 0, exponent, random() | std::uint64_t{1} << 63));
+  }
+  for (int places = 1; places <= 20; ++places) {
+    for (int shift = -22; shift <= 20; ++shift) {
+      const std::string nines(static_cast<std::size_t>(places), '9');
+      values.push_back(ParseDecimal(nines + "e" + std::to_string(shift)));
+      values.push_back(ParseDecimal(nines + "5e" + std::to_string(shift)));
+      values.push_back(ParseDecimal("-1" + std::string(static_cast<std::size_t>(places), '0') +
+                                    "5e" + std::to_string(shift)));
+    }
+  }
+  for (const Extended value : values) {
+    if (value != 0 && calc::SignificantDigits(calc::Abs(value), 18).exponent >= 36) continue;
+    for (int decimals = 0; decimals <= 20; ++decimals)
+      ASSERT_EQ(NumberText(value, 1, decimals), StraightforwardText(value, decimals))
+          << std::hex << value.exponent() << " " << value.significand() << std::dec << " at "
+          << decimals;
   }
 }
 
