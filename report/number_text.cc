@@ -120,7 +120,7 @@ std::string IntegerText(std::int32_t value, std::int16_t width) {
 }
 
 NumberTexts::NumberTexts()
-    : slots_(std::make_unique_for_overwrite<Slot[]>(std::size_t{1} << kSlotBits)) {}
+    : slots_(new Slot[std::size_t{1} << kSlotBits]) {}  // left unmade: the slots are plain bytes
 
 std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
   // By the value alone: the same value at other decimals takes the slot over.
