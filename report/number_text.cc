@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr int kExponentFormFrom = 36;
+// Above the 15 bits of an Extended's exponent.
+constexpr std::uint16_t kNoExponent = 0xFFFF;
 
 using calc::DecimalDigits;
 
@@ -119,8 +121,9 @@ std::string IntegerText(std::int32_t value, std::int16_t width) {
   return text;
 }
 
-NumberTexts::NumberTexts()
-    : slots_(new Slot[std::size_t{1} << kSlotBits]) {}  // left unmade: the slots are plain bytes
+NumberTexts::NumberTexts() : slots_(new Slot[std::size_t{1} << kSlotBits]) {
+  for (std::size_t i = 0; i < std::size_t{1} << kSlotBits; ++i) slots_[i].exponent = kNoExponent;
+}
 
 std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
   // By the value alone: the same value at other decimals takes the slot over.
@@ -128,10 +131,9 @@ std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
       value.significand() ^ (std::uint64_t{value.exponent()} << 1) ^ (value.negative() ? 1u : 0u);
   const std::size_t index = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);
   Slot& slot = slots_[index];
-  if (!filled_[index] || slot.significand != value.significand() ||
-      slot.exponent != value.exponent() || slot.negative != value.negative() ||
-      slot.decimals != decimals) {
-    filled_[index] = true;
+  // The exponent first: only a slot taken has its other bytes made.
+  if (slot.exponent != value.exponent() || slot.significand != value.significand() ||
+      slot.negative != value.negative() || slot.decimals != decimals) {
     slot.significand = value.significand();
     slot.exponent = value.exponent();
     slot.negative = value.negative();

@@ -1,7 +1,6 @@
 // The text form of numbers: fixed-point decimal text with a point, and whole numbers.
 #pragma once
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,7 +36,8 @@ class NumberTexts {
 
  private:
   static constexpr int kSlotBits = 10;
-  // Plain bytes, left as they are until a number takes the slot: the value by its bits.
+  // Plain bytes, the value by its bits; an empty slot's exponent is one no Extended has, and its
+  // other bytes are left as they are until a number takes it.
   struct Slot {
     std::uint64_t significand;
     std::uint16_t exponent;
@@ -47,7 +47,6 @@ class NumberTexts {
     char text[kLongestNumberText];
   };
   std::unique_ptr<Slot[]> slots_;
-  std::bitset<std::size_t{1} << kSlotBits> filled_;
 };
 
 }  // namespace report
