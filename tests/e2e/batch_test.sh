@@ -125,10 +125,15 @@ reference() {
   done <"$1"
 }
 
-# same_set A B: whether the two folders hold the seven files, byte for byte the same.
+# same_set A B: whether the two folders hold the same outputs: each of the seven files byte for
+# byte the same, or missing from both.
 same_set() {
   local f
-  for f in $outputs; do cmp -s "$1/$f" "$2/$f" || return 1; done
+  for f in $outputs; do
+    # A file neither has is the same: a set whose figures failed has no outputs at all.
+    [ -e "$1/$f" ] || [ -e "$2/$f" ] || continue
+    cmp -s "$1/$f" "$2/$f" || return 1
+  done
 }
 
 # whole_set DIR OLD NEW: whether DIR holds the set of OLD or that of NEW, once the next start of
