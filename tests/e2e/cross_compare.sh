@@ -7,12 +7,14 @@ set -u
 reference="$(realpath "$3")"
 count="${CROSS_COMPARE_SETS:-200}"
 
-outputs_of() {  # outputs_of PROGRAM DIR: runs it on $work/in in DIR, prints the outputs' sums
+outputs_of() {  # outputs_of PROGRAM DIR: runs it on $work/in in DIR, prints its status and sums
   make_run_dir "$2"
   mkdir -p "$2/home/Documents"
-  (cd "$2" && HOME="$2/home" "$1" -o "$2/home/Documents/Экономик" <"$work/in" >/dev/null 2>&1
+  (cd "$2" && HOME="$2/home" "$1" -o "$2/home/Documents/Экономик" <"$work/in" >"$2/said" 2>&1
     echo "status $?")
-  (cd "$2/home/Documents/Экономик" 2>/dev/null && cat index.html spol.bmp pv.bmp vr.bmp rp.bmp 2>/dev/null | sha256sum)
+  for f in index.html spol.bmp pv.bmp vr.bmp rp.bmp; do
+    echo "$f $(sha256sum 2>/dev/null <"$2/home/Documents/Экономик/$f" | cut -c1-16)"
+  done
 }
 
 # Figures of every size the users type: small and large amounts, fractions, percents around the
@@ -42,6 +44,18 @@ while read -r -a figures; do
   printf '%s\n' "${figures[@]}" >"$work/in"
   got=$(outputs_of "$program" "$work/a")
   want=$(outputs_of "$reference" "$work/b")
-  [ "$got" = "$want" ] || fail "set $set_number (${figures[*]}): the outputs differ"
+  # An emulator may now and then fail to start a program (a set under wine once differed and not
+  # again in 600 runs): a run that ended otherwise than the reference's is run once more, its first
+  # ending told. Bytes that differ after the same ending are a failure at once.
+  if [ "${got%%$'\n'*}" != "${want%%$'\n'*}" ]; then
+    echo "NOTE: set $set_number: this build's run ended with ${got%%$'\n'*}, the reference's" \
+      "with ${want%%$'\n'*}; run again. It said: $(tail -n 2 "$work/a/said" | tr '\n' ' ')"
+    got=$(outputs_of "$program" "$work/a")
+  fi
+  if [ "$got" != "$want" ]; then
+    fail "set $set_number (${figures[*]}): the outputs differ (the reference's, then this build's):"
+    diff <(echo "$want") <(echo "$got") | grep '^[<>]'
+    echo "what this build said:" && tail -n 3 "$work/a/said"
+  fi
 done <"$work/sets"
 finish "$count random figure sets give the same bytes"
