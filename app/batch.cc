@@ -577,19 +577,13 @@ class SetQueue {
   std::vector<std::size_t> finished_;
 };
 
-// One worker's thread: a set at a time, started and waited for. Starting a process holds up the
-// thread that starts it until the new program is loaded, so each worker has a thread of its own.
+// One worker's thread: a set at a time, run to its end. Starting a process holds up the thread
+// that starts it until the new one is made, so each worker has a thread of its own.
 void RunWorker(SetQueue& queue, std::vector<BatchSet>& sets, int worker) {
+  platform::WorkerProcess process;
   for (std::size_t i = 0; queue.Take(i);) {
     BatchSet& set = sets[i];  // this thread's until it is finished
-    int code = 0;
-    const platform::ProcessId process = platform::StartWorker(WorkerFor(set, worker), code);
-    if (process == platform::kNoProcess) {
-      set.status = code;
-    } else {
-      const platform::WorkerEnd end = platform::WaitForWorker(process);
-      set.status = end.process == platform::kNoProcess ? platform::kAccessDenied : end.status;
-    }
+    set.status = process.Run(WorkerFor(set, worker));
     queue.Finish(i);
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/files/folders.h"
 #include "platform/process/arguments.h"
 #include "platform/process/error_stop.h"
+#include "platform/process/spawn.h"
 #include "platform/process/streams.h"
 
 namespace {
@@ -24,11 +25,10 @@ int Show(std::string_view text) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::StopOnOutOfMemory();
-  const app::Options options = app::ParseOptions(platform::Arguments(argc, argv));
+// The whole program for its arguments: a batch's worker runs a set through it too, in a process
+// forked for the set.
+int RunWith(const std::vector<std::string>& arguments) {
+  const app::Options options = app::ParseOptions(arguments);
   switch (options.action) {
     case app::Options::kHelp:
       return Show(app::UsageText());
@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
       return platform::kUsageError;
     case app::Options::kBatchTemplate:
       return Show(app::BatchTemplate());
+    case app::Options::kServeWorker:
+      platform::ServeWorker(RunWith);
     case app::Options::kRun:
     case app::Options::kBatch:
       break;
@@ -52,4 +54,11 @@ int main(int argc, char** argv) {
   platform::ChooseConsole();
   app::RunProgram(options.open_page);
   platform::EndProcess(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::StopOnOutOfMemory();
+  return RunWith(platform::Arguments(argc, argv));
 }

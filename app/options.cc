@@ -103,6 +103,10 @@ Options Checked(Options options, bool file_given) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
+  if (args.size() == 1 && args[0] == platform::kServeWorkerArgument) {
+    options.action = Options::kServeWorker;
+    return options;
+  }
   bool files_only = false;  // after "--"
   bool file_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

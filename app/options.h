@@ -8,7 +8,7 @@
 namespace app {
 
 struct Options {
-  enum Action { kRun, kHelp, kVersion, kUsageError, kBatch, kBatchTemplate };
+  enum Action { kRun, kHelp, kVersion, kUsageError, kBatch, kBatchTemplate, kServeWorker };
   Action action = kRun;
   std::string output_folder;  // -o DIR; empty: the documents folder's
   std::string figures_file;   // the answers' file; empty: standard input
@@ -22,7 +22,8 @@ struct Options {
 // Reads the arguments after the program's name: -h/--help, --version, -o DIR, -oDIR,
 // --output DIR, --output=DIR, --open, "--" (what follows is a file, even with a leading "-"),
 // "-" (standard input) and at most one FILE; or --batch FILE (also --batch=FILE) with -o and
-// -j N (also -jN), or --batch-template.
+// -j N (also -jN), or --batch-template; or, alone, the argument with which a batch starts the
+// process its worker's sets are forked from.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // The help text (UTF-8, lines of at most 80 columns); it names every file of the output set.

@@ -3,10 +3,16 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
@@ -31,45 +37,101 @@ int CodeOf(int error) {
   }
 }
 
-// The actions that make the child's streams and folder: its input the pipe, its output nowhere.
-int PrepareChild(posix_spawn_file_actions_t& actions, int input, const std::string& folder) {
-  if (int e = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO)) return e;
-  for (int stream : {STDOUT_FILENO, STDERR_FILENO})
-    if (int e = posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0))
-      return e;
-  return posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+// A set's request between the batch and its worker's server: the folder, the input and then the
+// arguments, each its length (four bytes, this machine's order: both ends are this program)
+// and its bytes, after their count.
+std::string Request(const Worker& worker) {
+  std::string bytes;
+  const auto add = [&bytes](std::string_view text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    bytes.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
+  };
+  const auto count = static_cast<std::uint32_t>(2 + worker.arguments.size());
+  bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+  add(worker.folder);
+  add(worker.input);
+  for (const std::string& argument : worker.arguments) add(argument);
+  return bytes;
 }
 
-// The child starts with no signal blocked, whatever the signal thread of this one blocks.
-int PrepareAttributes(posix_spawnattr_t& attributes) {
-  sigset_t none;
-  sigemptyset(&none);
-  if (int e = posix_spawnattr_setsigmask(&attributes, &none)) return e;
-  return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+// Both sides talk through one socket, sent to without SIGPIPE: a side that has gone away is told
+// by the failure itself.
+bool SendAll(int socket, const void* data, std::size_t size) {
+  const char* from = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = send(socket, from, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    from += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
-pid_t Spawn(const Worker& worker, int input, int& error) {
-  std::vector<std::string> texts = worker.arguments;
-  std::string program = "/proc/self/exe";
-  std::vector<char*> argv = {program.data()};
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
+// Reads exactly size bytes; false at the end of the stream or on an error.
+bool ReceiveAll(int socket, void* data, std::size_t size) {
+  char* into = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = recv(socket, into, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A request's texts, read whole: false at the end of the requests.
+bool ReceiveRequest(int socket, std::vector<std::string>& texts) {
+  constexpr std::uint32_t kMostTexts = 64, kLongestText = 1 << 20;  // far above any real set
+  std::uint32_t count = 0;
+  if (!ReceiveAll(socket, &count, sizeof count) || count < 2 || count > kMostTexts) return false;
+  texts.assign(count, {});
+  for (std::string& text : texts) {
+    std::uint32_t size = 0;
+    if (!ReceiveAll(socket, &size, sizeof size) || size > kLongestText) return false;
+    text.resize(size);
+    if (!ReceiveAll(socket, text.data(), size)) return false;
+  }
+  return true;
+}
+
+int EndingOf(pid_t process) {
+  int status = 0;
+  pid_t ended;
+  do ended = waitpid(process, &status, 0);
+  while (ended < 0 && errno == EINTR);
+  if (ended < 0) return kAccessDenied;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The server starts with no signal blocked, whatever the signal thread of the batch blocks, its
+// standard input the socket, its output and error nowhere.
+int StartServer(int socket, pid_t& server) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  pid_t child = -1;
-  error = PrepareChild(actions, input, worker.folder);
-  if (error == 0) error = PrepareAttributes(attributes);
+  int error = posix_spawn_file_actions_adddup2(&actions, socket, STDIN_FILENO);
+  for (int stream : {STDOUT_FILENO, STDERR_FILENO})
+    if (error == 0)
+      error = posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  // This very program, whatever has become of the name it was started by.
+  std::string program = "/proc/self/exe", argument(kServeWorkerArgument);
+  char* argv[] = {program.data(), argument.data(), nullptr};
   if (error == 0)
-    error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    error = posix_spawn(&server, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? child : -1;
+  return error;
 }
 
-// The worker's input as a file in memory, already holding all of it and read from its start: a
-// regular file, so the worker knows no one can keep it waiting (see HandleSignals). -1 where the
+// The set's input as a file in memory, already holding all of it and read from its start: a
+// regular file, so the run knows no one can keep it waiting (see HandleSignals). -1 where the
 // system has none.
 int InputInMemory(const std::string& input) {
 #ifdef MFD_CLOEXEC
@@ -86,8 +148,8 @@ int InputInMemory(const std::string& input) {
 #endif
 }
 
-// The worker's input through a pipe, written before the child exists, so that a child that dies
-// at once cannot leave the write waiting or broken; the pipe holds far more than a worker's input.
+// The set's input through a pipe, written before the run exists, so that a run that dies at once
+// cannot leave the write waiting or broken; the pipe holds far more than a set's input.
 int InputInPipe(const std::string& input, int& error) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -101,26 +163,85 @@ int InputInPipe(const std::string& input, int& error) {
   return -1;
 }
 
-}  // namespace
+// The signals a terminal or a kill of the whole group sends: the server outlives them, so that
+// the runs take them as single runs do and finish their stops; it ends at the batch's end.
+constexpr int kGroupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-ProcessId StartWorker(const Worker& worker, int& code) {
-  int error = 0;
-  int input = InputInMemory(worker.input);
-  if (input < 0) input = InputInPipe(worker.input, error);
-  const pid_t child = input >= 0 ? Spawn(worker, input, error) : -1;
-  if (input >= 0) close(input);
-  code = error == 0 ? 0 : CodeOf(error);
-  return child;
+// The run's signals as a started program's, and the run killed with a server killed from
+// outside, whose batch then tells the set as failed: no run is left behind it, holding its
+// worker's folder while the next set comes.
+void BecomeRun(pid_t server) {
+  for (int s : kGroupSignals) signal(s, SIG_DFL);
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+  if (getppid() != server) _exit(kAccessDenied);
 }
 
-WorkerEnd WaitForWorker(ProcessId process) {
-  int status = 0;
-  pid_t child;
-  do child = waitpid(static_cast<pid_t>(process), &status, 0);
-  while (child < 0 && errno == EINTR);
-  if (child < 0) return {};
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {child, code};
+// One set in the server: its folder and input made ready here, where a failure can be told as
+// the cause's code, and the run in a copy of this process that becomes it.
+int RunSet(ProgramMain program, std::vector<std::string>& texts) {
+  if (chdir(texts[0].c_str()) != 0) return CodeOf(errno);
+  int error = 0;
+  int input = InputInMemory(texts[1]);
+  if (input < 0) input = InputInPipe(texts[1], error);
+  if (input < 0) return CodeOf(error);
+  const pid_t server = getpid();
+  const pid_t run = fork();
+  if (run == 0) {
+    BecomeRun(server);
+    if (dup2(input, STDIN_FILENO) < 0) _exit(kAccessDenied);
+    close(input);
+    texts.erase(texts.begin(), texts.begin() + 2);
+    _exit(program(texts));
+  }
+  error = errno;
+  close(input);
+  return run < 0 ? CodeOf(error) : EndingOf(run);
+}
+
+}  // namespace
+
+WorkerProcess::~WorkerProcess() {
+  if (requests_ != kNoHandle) close(static_cast<int>(requests_));
+  if (server_ != kNoProcess) EndingOf(static_cast<pid_t>(server_));
+}
+
+int WorkerProcess::Run(const Worker& worker) {
+  if (server_ == kNoProcess) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return CodeOf(errno);
+    pid_t server = -1;
+    const int error = StartServer(ends[1], server);
+    close(ends[1]);
+    if (error != 0) {
+      close(ends[0]);
+      return CodeOf(error);
+    }
+    server_ = server;
+    requests_ = ends[0];
+  }
+  const std::string request = Request(worker);
+  std::int32_t ending = 0;
+  const int socket = static_cast<int>(requests_);
+  if (SendAll(socket, request.data(), request.size()) && ReceiveAll(socket, &ending, sizeof ending))
+    return ending;
+  // The server has gone (killed from outside): the set's ending is unknown, and the next set
+  // starts a new one.
+  close(socket);
+  EndingOf(static_cast<pid_t>(server_));
+  server_ = kNoProcess;
+  requests_ = kNoHandle;
+  return kAccessDenied;
+}
+
+void ServeWorker(ProgramMain program) {
+  for (int s : kGroupSignals) signal(s, SIG_IGN);
+  for (std::vector<std::string> texts; ReceiveRequest(STDIN_FILENO, texts);) {
+    const std::int32_t ending = RunSet(program, texts);
+    if (!SendAll(STDIN_FILENO, &ending, sizeof ending)) break;
+  }
+  _exit(0);
 }
 
 int ProcessorCount() {

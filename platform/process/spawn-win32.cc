@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,7 @@ HANDLE InputPipe(const std::string& input, DWORD& error) {
   return read_end;
 }
 
-}  // namespace
-
+// Starts the worker's process; on a failure kNoProcess, with the cause's error code in code.
 ProcessId StartWorker(const Worker& worker, int& code) {
   DWORD error = 0;
   HANDLE input = InputPipe(worker.input, error);
@@ -95,15 +95,29 @@ ProcessId StartWorker(const Worker& worker, int& code) {
   return FromWin(started.hProcess);
 }
 
-WorkerEnd WaitForWorker(ProcessId process) {
+// The worker's exit status, once it has ended.
+int EndingOf(ProcessId process) {
   HANDLE handle = Win(process);
-  if (WaitForSingleObject(handle, INFINITE) != WAIT_OBJECT_0) return {};
   DWORD status = 0;
-  const BOOL known = GetExitCodeProcess(handle, &status);
+  const bool known =
+      WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &status);
   CloseHandle(handle);
-  if (!known) return {};
-  return {process, static_cast<int>(status)};
+  return known ? static_cast<int>(status) : kAccessDenied;
 }
+
+}  // namespace
+
+// Windows has no fork: each set is a process started anew, and no server is kept.
+WorkerProcess::~WorkerProcess() = default;
+
+int WorkerProcess::Run(const Worker& worker) {
+  int code = 0;
+  const ProcessId process = StartWorker(worker, code);
+  return process == kNoProcess ? code : EndingOf(process);
+}
+
+// Never started here: there is nothing to serve, and it ends at once.
+void ServeWorker(ProgramMain) { std::_Exit(0); }
 
 int ProcessorCount() {
   const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);

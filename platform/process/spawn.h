@@ -1,11 +1,13 @@
-// Other processes of this same program, started and waited for: the workers of a batch. The
-// arguments go to the program as they are, each one argument, with no shell between.
+// Other processes of this same program, each running one set of a batch as a single run would,
+// one after another, with no shell between: the workers of a batch.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/process/handle.h"
 
 namespace platform {
 
@@ -22,18 +24,37 @@ struct Worker {
   std::string input;                   // the whole of its standard input, a few kilobytes
 };
 
-// Starts this program again as the worker says, its standard output and error discarded; safe to
-// call from several threads at once. On a failure kNoProcess, with the cause's error code (2, 3,
-// 5, 203) in code.
-ProcessId StartWorker(const Worker& worker, int& code);
+// One worker of a batch, used by one thread: its sets are run one after another, each a process
+// of its own that starts as a single run does, its standard output and error discarded. On POSIX
+// each is forked from a process of this program started once for the worker, at its first set:
+// no program loaded and no C library started again a set. On Windows each is started anew.
+class WorkerProcess {
+ public:
+  WorkerProcess() = default;
+  ~WorkerProcess();  // the process started once ends at the end of its requests
+  WorkerProcess(const WorkerProcess&) = delete;
+  WorkerProcess& operator=(const WorkerProcess&) = delete;
 
-struct WorkerEnd {
-  ProcessId process = kNoProcess;
-  int status = 0;  // the exit status; 128 + the signal for one that died of a signal
+  // Runs the worker to its end: its exit status, 128 + the signal for one that died of a signal;
+  // or, when it could not be started, the cause's error code (2, 3, 5, 203).
+  int Run(const Worker& worker);
+
+ private:
+  ProcessId server_ = kNoProcess;
+  Handle requests_ = kNoHandle;  // where its sets are asked for and their endings told
 };
 
-// Waits until the worker has ended; each worker is waited for once, by one thread.
-WorkerEnd WaitForWorker(ProcessId process);
+// The one argument with which the batch starts the process its worker's sets are forked from.
+inline constexpr std::string_view kServeWorkerArgument = "--serve-batch-worker";
+
+// The whole program for one set's arguments; it ends the process, or returns its exit status.
+using ProgramMain = int (*)(const std::vector<std::string>& arguments);
+
+// The process a worker's sets are forked from: reads each set from its standard input, runs
+// program in a process of its own made for it, tells how it ended, until the input ends. It
+// starts no thread, so that each fork is a whole copy. Where each set is started anew (Windows,
+// a page) there is nothing to serve, and it ends at once.
+[[noreturn]] void ServeWorker(ProgramMain program);
 
 // How many workers can run at once on this machine: its processors, at least one.
 int ProcessorCount();

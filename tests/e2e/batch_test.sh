@@ -342,6 +342,45 @@ PY
     check_sets "$work/w.tsv" "$work/k" "$work/ref-w"
     check_summary "$work/w.tsv" "$work/k" "$work/ref-w" || fail "summary after the kill"
   done
+
+  # A worker's server killed from outside, alone, while its set runs: that set is told as
+  # failed, the worker goes on with a new one, and every set the summary calls made is right.
+  # The batch after it makes them all.
+  rm -rf "$work/s"
+  (cd "$work/run" && exec setsid "$program" --batch "$work/w.csv" -o "$work/s" -j 2 \
+    >"$work/stdout" 2>"$work/stderr") &
+  leader=$!
+  servers=""
+  for _ in $(seq 400); do
+    servers=$(pgrep -P "$leader" -f -- --serve-batch-worker) && break
+    sleep 0.002
+  done
+  # shellcheck disable=SC2086
+  [ -n "$servers" ] && kill -KILL $servers
+  wait "$leader"
+  status=$?
+  if [ -z "$servers" ]; then
+    skip "no worker's server seen to kill"
+  else
+    [ "$status" = 0 ] || [ "$status" = 1 ] || fail "a server killed: the batch's status $status"
+    grep -q "^Наборов: " "$work/stdout" || fail "a server killed: no last line"
+    PYTHONPATH="$work" python3 - "$work/s/summary.csv" >"$work/listed" <<'PY'
+import sys, csvfields
+for line in open(sys.argv[1], encoding="utf-8-sig", newline="").read().split("\r\n")[1:-1]:
+    row = csvfields.fields(line)
+    if row[2] == "0": print(row[0])
+PY
+    while read -r line; do
+      name=$(awk -F'\037' -v n="$line" '$1 == n { print $2 }' "$work/w.tsv")
+      same_set "$work/s/$name" "$work/ref-w/$line" ||
+        fail "a server killed: the summary calls line $line ($name) made, yet it is not"
+    done <"$work/listed"
+    # (The set of a killed server still runs to its end, holding its worker's folder.)
+    while pgrep -s "$leader" >/dev/null 2>&1; do sleep 0.05; done
+    batch "$work/s" "$work/w.csv" -j 2
+    [ "$status" = 0 ] || fail "the batch after a server was killed: status $status"
+    check_sets "$work/w.tsv" "$work/s" "$work/ref-w"
+  fi
 fi
 
 # On a terminal, a progress line on stderr, redrawn in place a few times a second and cleared at
