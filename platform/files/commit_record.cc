@@ -1,6 +1,7 @@
 #include "platform/files/commit_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -9,6 +10,67 @@ constexpr std::string_view kHeader = "ekonomik commit record";
 constexpr std::string_view kEnd = "end ";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::string_view kBackupEnd = ".old";
+
+constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15;  // odd, its bits spread
+
+std::uint64_t Mixed(std::uint64_t sum, std::uint64_t word) {
+  sum = (sum ^ word) * kMix;
+  return sum ^ (sum >> 31);
+}
+
+// Eight bytes as a number, the first the lowest, on every processor alike.
+std::uint64_t Word(const char* bytes) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+  return word;
+}
+
+constexpr char kHex[] = "0123456789abcdef";
+
+std::string SumText(const FileSum& sum) {
+  std::string text = std::to_string(sum.size) + ":";
+  for (int shift = 60; shift >= 0; shift -= 4) text += kHex[(sum.value >> shift) & 0xF];
+  return text;
+}
+
+bool ParseNumber(std::string_view text, std::uint64_t& number, int base) {
+  if (text.empty() || text.size() > (base == 16 ? 16u : 19u)) return false;
+  number = 0;
+  for (char c : text) {
+    const char* digit = std::strchr(kHex, c);
+    if (c == '\0' || !digit || digit - kHex >= base) return false;
+    number = number * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit - kHex);
+  }
+  return true;
+}
+
+// "SIZE:SUM", the sum in sixteen hexadecimal digits.
+bool ParseSum(std::string_view text, FileSum& sum) {
+  const std::size_t colon = text.find(':');
+  return colon != std::string_view::npos && text.size() - colon - 1 == 16 &&
+         ParseNumber(text.substr(0, colon), sum.size, 10) &&
+         ParseNumber(text.substr(colon + 1), sum.value, 16);
+}
+
+// The end line: "end N", then nothing or exactly N sums, one for each entry in its order. The
+// count too, so that a line lost from the middle is not taken for a whole record.
+bool ParseEnd(std::string_view line, CommitRecord& record) {
+  const std::string count = std::to_string(record.entries.size());
+  line.remove_prefix(kEnd.size());
+  if (!line.starts_with(count)) return false;
+  line.remove_prefix(count.size());
+  if (line.empty()) return true;
+  for (RecordEntry& entry : record.entries) {
+    if (!line.starts_with(' ')) return false;
+    line.remove_prefix(1);
+    const std::size_t next = std::min(line.find(' '), line.size());
+    FileSum sum;
+    if (!ParseSum(line.substr(0, next), sum)) return false;
+    entry.sum = sum;
+    line.remove_prefix(next);
+  }
+  return line.empty();
+}
 
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
@@ -61,10 +123,47 @@ std::string BackupNameOf(std::string_view temp_name) {
   return std::string(stem) + std::string(kBackupEnd);
 }
 
+void ContentSum::MixBlock(const char* block) {
+  for (int lane = 0; lane < 4; ++lane) lanes_[lane] = Mixed(lanes_[lane], Word(block + 8 * lane));
+}
+
+void ContentSum::Add(std::string_view bytes) {
+  size_ += bytes.size();
+  if (pending_size_ > 0) {
+    const std::size_t taken = std::min(kBlock - pending_size_, bytes.size());
+    std::memcpy(pending_ + pending_size_, bytes.data(), taken);
+    pending_size_ += taken;
+    bytes.remove_prefix(taken);
+    if (pending_size_ < kBlock) return;
+    MixBlock(pending_);
+    pending_size_ = 0;
+  }
+  for (; bytes.size() >= kBlock; bytes.remove_prefix(kBlock)) MixBlock(bytes.data());
+  std::memcpy(pending_, bytes.data(), bytes.size());
+  pending_size_ = bytes.size();
+}
+
+FileSum ContentSum::Sum() const {
+  ContentSum last = *this;
+  if (last.pending_size_ > 0) {  // the last block made whole with zeros: the size tells them
+    std::memset(last.pending_ + last.pending_size_, 0, kBlock - last.pending_size_);
+    last.MixBlock(last.pending_);
+  }
+  std::uint64_t value = Mixed(0, size_);
+  for (std::uint64_t lane : last.lanes_) value = Mixed(value, lane);
+  return {size_, value};
+}
+
 std::string RecordHeader() { return std::string(kHeader) + "\n"; }
 
 std::string RecordLine(const RecordEntry& entry) {
   return entry.name + "\t" + entry.temp_name + "\t" + entry.backup_name + "\n";
+}
+
+std::string RecordEnd(const std::vector<RecordEntry>& entries) {
+  std::string line = std::string(kEnd) + std::to_string(entries.size());
+  for (const RecordEntry& entry : entries) line += " " + SumText(entry.sum.value());
+  return line + "\n";
 }
 
 std::string RecordEnd(std::size_t entries) {
@@ -85,8 +184,7 @@ bool ParseRecord(std::string_view text, CommitRecord& record) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
     if (line.starts_with(kEnd)) {
-      // The count too, so that a line lost from the middle is not taken for a whole record.
-      if (std::string(line) + "\n" != RecordEnd(record.entries.size())) return false;
+      if (!ParseEnd(line, record)) return false;
       record.whole = true;
       continue;
     }

@@ -1,16 +1,22 @@
 // The commit record of an output set: a hidden file in the output folder naming, for each output,
 // its final name, the temporary it is written under and the hidden name its old file is kept at
 // while the set is put in place. A line a temporary is written as the temporary is made; the end
-// line, written and sent to the disk once every temporary is complete, makes the record whole.
-// A whole record is finished at the next start, a torn one undone: so a kill at any instant
-// leaves one whole set behind.
+// line, written once every temporary is complete, gives each one's size and sum, so that it goes
+// to the disk together with them rather than after them: the record is whole when its end line
+// is there and every new file holds what the line says. A whole record is finished at the next
+// start, a torn one undone: so a kill or a crash at any instant leaves one whole set behind.
 //
 //   ekonomik commit record
 //   index.html<TAB>.index.html.4242.0.tmp<TAB>.index.html.4242.0.old
 //   ...
-//   end 7
+//   end 7 38070:1f0c...e2 26462:...
+//
+// An end line without sums, as earlier versions wrote it once the temporaries were on the disk,
+// makes the record whole by itself.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +28,40 @@ inline constexpr std::string_view kRecordName = ".ekonomik-commit";
 // The record once its commit has been undone, while the temporaries are removed.
 inline constexpr std::string_view kUndoneRecordName = ".ekonomik-undone";
 
+// What a file holds, in brief: its size and a sum of its bytes that tells a file cut short,
+// filled with zeros or with other data (a crash's leftovers) from the one written.
+struct FileSum {
+  std::uint64_t size = 0;
+  std::uint64_t value = 0;
+  bool operator==(const FileSum&) const = default;
+};
+
+// A file's sum made as it is written, piece by piece: the same however the bytes are cut.
+class ContentSum {
+ public:
+  void Add(std::string_view bytes);
+  FileSum Sum() const;
+
+ private:
+  static constexpr std::size_t kBlock = 32;  // four words mixed side by side
+  void MixBlock(const char* block);
+  std::uint64_t lanes_[4] = {1, 2, 3, 4};
+  std::uint64_t size_ = 0;
+  char pending_[kBlock] = {};
+  std::size_t pending_size_ = 0;
+};
+
 // Names within the output folder, without a folder.
 struct RecordEntry {
   std::string name;
   std::string temp_name;
   std::string backup_name;
+  std::optional<FileSum> sum;  // of the new file, where the end line gives it
 };
 
 struct CommitRecord {
   std::vector<RecordEntry> entries;
-  bool whole = false;  // the end line is there: every temporary it names is complete
+  bool whole = false;  // the end line is there (each new file then checked against its sum)
 };
 
 // The hidden name a file's old version is kept at, beside its temporary's.
@@ -39,6 +69,9 @@ std::string BackupNameOf(std::string_view temp_name);
 
 std::string RecordHeader();
 std::string RecordLine(const RecordEntry& entry);
+// The end line with each entry's sum (every entry must have one).
+std::string RecordEnd(const std::vector<RecordEntry>& entries);
+// The end line without sums, as earlier versions wrote it.
 std::string RecordEnd(std::size_t entries);
 
 // Reads a record's text, whole or torn (cut anywhere, as a crash leaves it). False for anything

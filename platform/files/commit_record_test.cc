@@ -7,7 +7,7 @@ namespace {
 
 RecordEntry Entry(const std::string& name, const std::string& number) {
   const std::string temp = "." + name + ".4242." + number + ".tmp";
-  return {name, temp, BackupNameOf(temp)};
+  return {name, temp, BackupNameOf(temp), {}};
 }
 
 const std::string kTwo =
@@ -21,6 +21,56 @@ TEST(CommitRecordTest, WrittenRecordReadsBackWholeWithItsNames) {
   EXPECT_EQ(record.entries[1].name, "rp.bmp");
   EXPECT_EQ(record.entries[1].temp_name, ".rp.bmp.4242.1.tmp");
   EXPECT_EQ(record.entries[1].backup_name, ".rp.bmp.4242.1.old");
+}
+
+TEST(CommitRecordTest, TheEndLineGivesEachNewFilesSumInTheOrderOfTheLines) {
+  std::vector<RecordEntry> entries = {Entry("index.html", "0"), Entry("rp.bmp", "1")};
+  entries[0].sum = FileSum{38070, 0x0123456789abcdef};
+  entries[1].sum = FileSum{0, 0xfedcba9876543210};
+  EXPECT_EQ(RecordEnd(entries), "end 2 38070:0123456789abcdef 0:fedcba9876543210\n");
+  CommitRecord record;
+  ASSERT_TRUE(ParseRecord(kTwo + RecordEnd(entries), record));
+  EXPECT_TRUE(record.whole);
+  ASSERT_EQ(record.entries.size(), 2u);
+  EXPECT_EQ(record.entries[0].sum, entries[0].sum);
+  EXPECT_EQ(record.entries[1].sum, entries[1].sum);
+  // An earlier version's end line: whole, with no sums to check.
+  ASSERT_TRUE(ParseRecord(kTwo + RecordEnd(2), record));
+  EXPECT_TRUE(record.whole);
+  EXPECT_FALSE(record.entries[0].sum.has_value());
+}
+
+TEST(CommitRecordTest, AFilesSumIsTheSameHoweverItsBytesAreCutAndTellsAnyChange) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + i / 13);
+  ContentSum whole;
+  whole.Add(bytes);
+  const FileSum sum = whole.Sum();
+  EXPECT_EQ(sum.size, bytes.size());
+  for (std::size_t piece : {1u, 3u, 8u, 31u, 32u, 33u, 64u, 999u}) {
+    ContentSum pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) pieces.Add(bytes.substr(at, piece));
+    EXPECT_EQ(pieces.Sum(), sum) << "pieces of " << piece;
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+  } others[] = {
+      {"one bit changed", std::string(bytes).replace(500, 1, 1, bytes[500] ^ 1)},
+      {"the last byte changed", bytes.substr(0, 999) + "x"},
+      {"cut short", bytes.substr(0, 999)},
+      {"a zero more at the end", bytes + std::string(1, '\0')},
+      {"zeros of the same size", std::string(bytes.size(), '\0')},
+      {"two words swapped", bytes.substr(8, 8) + bytes.substr(0, 8) + bytes.substr(16)},
+  };
+  for (const auto& other : others) {
+    ContentSum changed;
+    changed.Add(other.bytes);
+    EXPECT_NE(changed.Sum(), sum) << other.what;
+  }
+  ContentSum none, zeros;
+  zeros.Add(std::string(32, '\0'));
+  EXPECT_NE(none.Sum(), zeros.Sum());
 }
 
 TEST(CommitRecordTest, ACutAnywhereIsTornAndNamesOnlyItsWholeLines) {
@@ -68,6 +118,14 @@ TEST(CommitRecordTest, WhatThisProgramNeverWritesIsRefused) {
       {"a line after the end", kTwo + RecordEnd(2) + RecordLine(Entry("pv.bmp", "3"))},
       {"a cut line after the end", kTwo + RecordEnd(2) + "pv"},
       {"an empty line", kTwo + "\n" + RecordEnd(2)},
+      {"a sum too few", kTwo + "end 2 5:0123456789abcdef\n"},
+      {"a sum too many", kTwo + "end 2 5:0123456789abcdef 5:0123456789abcdef 5:0123456789abcdef\n"},
+      {"a sum with a digit missing", kTwo + "end 2 5:0123456789abcde 5:0123456789abcdef\n"},
+      {"a sum in capitals", kTwo + "end 2 5:0123456789ABCDEF 5:0123456789abcdef\n"},
+      {"a size that is no number", kTwo + "end 2 x:0123456789abcdef 5:0123456789abcdef\n"},
+      {"two blanks", kTwo + "end 2  5:0123456789abcdef 5:0123456789abcdef\n"},
+      {"a blank at the end", kTwo + "end 2 5:0123456789abcdef 5:0123456789abcdef \n"},
+      {"a count that runs on", kTwo + "end 23\n"},
   };
   for (const Case& c : cases) {
     CommitRecord record;

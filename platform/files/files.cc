@@ -126,6 +126,7 @@ OutputSet& SetOf(const std::string& name) {
 }
 
 void Flush(File& file) {
+  if (!file.temp_name.empty()) file.sum.Add(file.buffer);
   if (const int code = Os().Write(file.handle, file.buffer)) {
     // What was sent stays in the file; the rest is lost with the run.
     file.buffer.clear();
@@ -291,7 +292,7 @@ void CloseFile(File& file) {
   file.handle = kNoHandle;
   if (!file.temp_name.empty()) {
     auto lock = LockRegistry();
-    StopOn(EndOutput(SetOf(file.name), file.temp_name, handle));
+    StopOn(EndOutput(SetOf(file.name), file.temp_name, handle, file.sum.Sum()));
     return;
   }
   if (const int code = Os().Close(handle)) Fail(code, "close", file);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/commit_record.h"
 #include "platform/process/handle.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ struct File {
   std::string name;       // the name error lines show: for an output, its final name
   std::string temp_name;  // an output's name until CommitOutputs puts it in place
   std::string buffer;     // text written and not yet sent, or read and not yet taken
+  ContentSum sum;         // of an output's bytes sent, for its commit
   std::size_t read_pos = 0;
   bool at_end = false;
   bool writing = false;

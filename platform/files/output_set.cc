@@ -163,7 +163,7 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
     if (code != 0) return FailureOf(code, "create", name);
     if (taken) continue;
     const std::string backup_name = In(set.folder, BackupNameOf(BaseOf(temp_name)));
-    const RecordEntry entry = {BaseOf(name), BaseOf(temp_name), BaseOf(backup_name)};
+    const RecordEntry entry = {BaseOf(name), BaseOf(temp_name), BaseOf(backup_name), {}};
     if ((code = Os().Write(set.record, RecordLine(entry))))
       return FailureOf(code, "write", In(set.folder, kRecordName));
     bool exists = false;
@@ -209,26 +209,31 @@ Result SyncOutput(OutputSet& set, Output& output) {
   return {};
 }
 
-Result SyncOutputs(OutputSet& set) {
-  for (Output& output : set.outputs) {
-    if (output.handle == kNoHandle) continue;
-    if (Result synced = SyncOutput(set, output); Failed(synced)) return synced;
-  }
+// The end line, with each new file's sum, makes the record whole: from here a kill means the new
+// set. Its write-back starts beside the outputs', so that all of them reach the disk in one wait.
+// The names are checked first, so that a bad one changes nothing.
+Result SealRecord(OutputSet& set) {
+  if (set.record == kNoHandle || set.stage != OutputSet::Stage::kWriting) return {};
+  if (const Result checked = CheckFinalNames(set); Failed(checked)) return checked;
+  const std::string record = In(set.folder, kRecordName);
+  std::vector<RecordEntry> entries;
+  for (const Output& output : set.outputs)
+    entries.push_back(
+        {BaseOf(output.name), BaseOf(output.temp_name), BaseOf(output.backup_name), output.sum});
+  set.stage = OutputSet::Stage::kCommitting;
+  if (int code = Os().Write(set.record, RecordEnd(entries)))
+    return FailureOf(code, "write", record);
+  if (int code = Os().StartWriteBack(set.record)) return FailureOf(code, "write", record);
   return {};
 }
 
-// The end line makes the record whole: from here a kill means the new set.
-Result SealRecord(OutputSet& set) {
+// Waits for the record's write-back and closes it.
+Result SyncRecord(OutputSet& set) {
   const std::string record = In(set.folder, kRecordName);
-  set.stage = OutputSet::Stage::kCommitting;
-  if (int code = Os().Write(set.record, RecordEnd(set.outputs.size())))
-    return FailureOf(code, "write", record);
   if (int code = Os().Sync(set.record)) return FailureOf(code, "write", record);
   const Handle handle = set.record;
   set.record = kNoHandle;
   if (int code = Os().Close(handle)) return FailureOf(code, "close", record);
-  // The record's name and the temporaries' must be on the disk before any rename.
-  if (int code = SyncFolder(set.dir, set.folder)) return FailureOf(code, "sync folder", set.folder);
   return {};
 }
 
@@ -299,6 +304,41 @@ Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
   return {};
 }
 
+// Whether the file at path holds sum; false too when it cannot be read.
+bool Holds(Handle dir, const std::string& path, const FileSum& sum) {
+  int code = 0;
+  bool not_regular = false;
+  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), code, not_regular);
+  if (file == kNoHandle) return false;
+  ContentSum read;
+  char chunk[16384];
+  long n = 0;
+  while ((n = Os().Read(file, chunk, sizeof chunk, code)) > 0)
+    read.Add({chunk, static_cast<std::size_t>(n)});
+  Os().Close(file);
+  return n == 0 && read.Sum() == sum;
+}
+
+// Whether a whole record's new files hold what its end line says: after a crash of the system a
+// file may be cut short or hold zeros where its data never reached the disk. Once one of them is
+// in place, the renames had begun, which they do only when all are on the disk.
+Result HoldTheirSums(Handle dir, const std::string& folder, const CommitRecord& record,
+                     bool& held) {
+  held = true;
+  std::vector<std::string> temporaries;
+  for (const RecordEntry& entry : record.entries) {
+    int code = 0;
+    const std::string temp = In(folder, entry.temp_name);
+    const bool present = Present(dir, temp, code);
+    if (code != 0) return FailureOf(code, "recover", temp);
+    if (!present) return {};
+    temporaries.push_back(temp);
+  }
+  for (std::size_t i = 0; i < temporaries.size() && held; ++i)
+    if (const auto& sum = record.entries[i].sum) held = Holds(dir, temporaries[i], *sum);
+  return {};
+}
+
 // Every new file not yet in place put there over whatever is at its name, then the old ones
 // removed. Each step looks before it acts, so that it can be run again from any point.
 Result FinishRecorded(Handle dir, const std::string& folder, const CommitRecord& record) {
@@ -342,7 +382,11 @@ Result Recover(Handle dir, const std::string& folder, std::string_view record_na
     return FailureOf(kAccessDenied, "recover", path, kNotARecord);
   CommitRecord record;
   if (const Result read = ReadRecord(dir, path, record); Failed(read)) return read;
-  const bool finish = record.whole && record_name == kRecordName;
+  bool held = true;
+  if (record.whole && record_name == kRecordName)
+    if (const Result checked = HoldTheirSums(dir, folder, record, held); Failed(checked))
+      return checked;
+  const bool finish = record.whole && record_name == kRecordName && held;
   const Result done =
       finish ? FinishRecorded(dir, folder, record) : UndoRecorded(dir, folder, record);
   if (Failed(done)) return done;
@@ -475,30 +519,35 @@ Result BeginOutput(OutputSet& set, const std::string& name, Handle& handle,
   return MakeListedTemporary(set, name, handle, temp_name);
 }
 
-Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle) {
+Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle, const FileSum& sum) {
   Output* output = Find(set, temp_name);
   output->handle = handle;
+  output->sum = sum;
   if (const int code = Os().StartWriteBack(handle)) return FailureOf(code, "write", output->name);
   output->complete = true;
   return {};
 }
 
 Result SyncNextOutput(OutputSet& set, bool& done) {
-  for (Output& output : set.outputs) {
-    if (output.handle == kNoHandle) continue;
-    done = false;
-    return SyncOutput(set, output);
+  done = false;
+  if (set.outputs.empty()) {
+    done = true;
+    return {};
   }
+  if (const Result sealed = SealRecord(set); Failed(sealed)) return sealed;
+  for (Output& output : set.outputs)
+    if (output.handle != kNoHandle) return SyncOutput(set, output);
+  if (set.record != kNoHandle) return SyncRecord(set);
   done = true;
   return {};
 }
 
 Result CommitOutputSet(OutputSet& set) {
   if (set.outputs.empty()) return {};
-  if (const Result checked = CheckFinalNames(set); Failed(checked)) return checked;
-  // Each output on the disk before the record says it may replace the last good one.
-  if (const Result synced = SyncOutputs(set); Failed(synced)) return synced;
-  if (const Result sealed = SealRecord(set); Failed(sealed)) return sealed;
+  // Each output and the record on the disk, and their names in the folder, before any rename.
+  for (bool done = false; !done;)
+    if (const Result synced = SyncNextOutput(set, done); Failed(synced)) return synced;
+  if (int code = SyncFolder(set.dir, set.folder)) return FailureOf(code, "sync folder", set.folder);
   if (Result placed = PutInPlace(set); Failed(placed)) {
     if (UndoRenames(set)) return placed;
     set.stage = OutputSet::Stage::kLeftForRecovery;

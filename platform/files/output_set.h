@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/commit_record.h"
 #include "platform/process/handle.h"
 
 namespace platform {
@@ -63,6 +64,7 @@ struct Output {
   std::string temp_name;      // where it is written until it is put in place
   std::string backup_name;    // where the old file is kept while the set is put in place
   Handle handle = kNoHandle;  // the complete temporary, open until the commit syncs it
+  FileSum sum = {};           // of the complete temporary, for the record's end line
   bool complete = false;      // written whole, its write-back started
   bool had_old = false;       // something was at name when the commit began
   bool aside = false;         // the old file is at backup_name
@@ -87,17 +89,20 @@ struct OutputSet {
 // Begins the output of final name name (in the set's folder): its line in the record, made with
 // the first output, and its temporary file, open for writing.
 Result BeginOutput(OutputSet& set, const std::string& name, Handle& handle, std::string& temp_name);
-// Starts sending the output written through handle to the disk, and keeps it open for the
-// commit: the outputs of a set are written back together rather than one after the other.
-Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle);
-// Waits for the write-back of the first output not yet on the disk and closes it; done when there
-// was none left. CommitOutputSet does the same for all, so this is for a caller that lets go of
+// Starts sending the output written through handle (its bytes summed in sum) to the disk, and
+// keeps it open for the commit: the outputs of a set are written back together rather than one
+// after the other.
+Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle, const FileSum& sum);
+// The first call checks the final names (a bad one changes nothing) and makes the record whole
+// (all outputs must be ended) and starts its write-back;
+// each call then waits for one output or the record to be on the disk and closes it; done when
+// none is left. CommitOutputSet does the same for all, so this is for a caller that lets go of
 // its lock between the outputs.
 Result SyncNextOutput(OutputSet& set, bool& done);
-// Puts every output of the set in place (all must be ended). Names are checked first, so that a
-// bad one changes nothing; every output is then on the disk and closed before the record is made
-// whole; a failed rename undoes the ones before it, so the old set stands; a failure once the new
-// set stands says so in its place.
+// Puts every output of the set in place (all must be ended). Every output and the record, whole,
+// are on the disk and closed, and the folder synced, before any rename (see SyncNextOutput); a
+// failed rename undoes the ones before it, so the old set stands; a failure once the new set
+// stands says so in its place.
 Result CommitOutputSet(OutputSet& set);
 // What a stop does with the set: the old set left whole and what the set made removed, best
 // effort (the stop is already under way, and a failure here has nowhere to go).

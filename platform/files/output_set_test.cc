@@ -88,7 +88,9 @@ class OutputSetTest : public testing::Test {
       if (Result r = BeginOutput(set, "out/" + file.name, handle, temp_name); Failed(r)) return r;
       if (const int code = CurrentFileSystem().Write(handle, file.bytes))
         return FailureOf(code, "write", file.name);
-      if (Result r = EndOutput(set, temp_name, handle); Failed(r)) return r;
+      ContentSum sum;
+      sum.Add(file.bytes);
+      if (Result r = EndOutput(set, temp_name, handle, sum.Sum()); Failed(r)) return r;
     }
     return CommitOutputSet(set);
   }
@@ -244,11 +246,12 @@ TEST_F(OutputSetTest, WhenTheUndoFailsTooTheNextStartPutsTheNewSetInPlace) {
 TEST_F(OutputSetTest, AKillAtAnyCallIsRepairedByTheNextStartEvenIfThatIsKilledToo) {
   ASSERT_FALSE(Failed(WriteAndCommit()));
   const int calls = files.calls();
-  // From the record's sync on, its end line is written: a kill means the new set.
-  const int first_new = CallOf(" Sync out/.ekonomik-commit");
+  // Once the record's end line is written (after its header and a line each output), a kill means
+  // the new set: a kill loses nothing written, so every new file holds its sum.
+  const int first_new = CallOf("Write out/.ekonomik-commit", static_cast<int>(new_set.size()) + 2);
   ASSERT_GT(first_new, 0);
   for (int crash = 1; crash <= calls + 1; ++crash) {
-    const Listing expected = crash < first_new ? OldListing() : NewListing();
+    const Listing expected = crash <= first_new ? OldListing() : NewListing();
     Reset();
     const Result recovered = KillAndRecover(crash);
     const std::string trace = "killed at call " + std::to_string(crash) + "\n" + files.LogText();
@@ -294,6 +297,44 @@ TEST_F(OutputSetTest, AKillDuringTheStopsCleanupIsRepairedByTheNextStart) {
       const Listing left = files.Listing("out");
       EXPECT_TRUE(left == OldListing() || left == NewListing()) << trace;
     }
+  }
+}
+
+// A crash of the system, unlike a kill, can lose what was written but not yet on the disk: the
+// record's end line may have reached it while a temporary did not.
+TEST_F(OutputSetTest, AWholeRecordWhoseNewFilesLackTheirDataIsUndoneAndAnEarlierOnesFinished) {
+  ASSERT_FALSE(Failed(WriteAndCommit()));
+  const int first_sync = CallOf(" Sync out/.");  // the end line is written just before it
+  struct Case {
+    const char* what;
+    std::string bytes;  // what the first temporary holds after the crash
+    bool sums;          // the end line gives the sums, as this version writes it
+    bool new_set;
+  } cases[] = {
+      {"a temporary as it was written", new_set[0].bytes, true, true},
+      {"a temporary cut short", new_set[0].bytes.substr(0, 3), true, false},
+      {"a temporary of zeros", std::string(new_set[0].bytes.size(), '\0'), true, false},
+      {"a temporary with other bytes", "old " + new_set[0].bytes.substr(4), true, false},
+      {"an end line of an earlier version, written once all were synced",
+       new_set[0].bytes.substr(0, 3), false, true},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    files.CrashAtCall(first_sync);
+    WriteAndCommitUntilFailure();
+    files.Restart();
+    const std::string temp = "out/." + new_set[0].name + ".4242.";
+    for (const auto& [name, bytes] : files.Listing("out"))
+      if (("out/" + name).starts_with(temp)) files.AddFile("out/" + name, c.bytes);
+    if (!c.sums) {
+      std::string record = files.Listing("out").at(".ekonomik-commit");
+      record.erase(record.rfind("end ") + 4 + std::to_string(new_set.size()).size());
+      files.AddFile("out/.ekonomik-commit", record + "\n");
+    }
+    ASSERT_FALSE(Failed(Recover())) << c.what << "\n" << files.LogText();
+    Listing expected = c.new_set ? NewListing() : OldListing();
+    if (c.new_set && !c.sums) expected.at(new_set[0].name) = c.bytes;
+    EXPECT_EQ(files.Listing("out"), expected) << c.what << "\n" << files.LogText();
   }
 }
 

@@ -56,7 +56,7 @@ for i in $(seq "$kills"); do
   [ $? = 0 ] && finished=$((finished + 1))
   # What the kill left, for the count below.
   if [ -e "$out_dir/.ekonomik-commit" ]; then
-    tail -n 1 "$out_dir/.ekonomik-commit" | grep -q '^end [0-9]*$' && whole=$((whole + 1)) || torn=$((torn + 1))
+    tail -n 1 "$out_dir/.ekonomik-commit" | grep -q '^end [0-9]*\( [0-9]*:[0-9a-f]\{16\}\)*$' && whole=$((whole + 1)) || torn=$((torn + 1))
   fi
 
   program_run </dev/null >/dev/null 2>"$work/err"
