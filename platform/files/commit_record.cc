@@ -1,6 +1,7 @@
 #include "platform/files/commit_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace platform {
@@ -18,10 +19,15 @@ std::uint64_t Mixed(std::uint64_t sum, std::uint64_t word) {
   return sum ^ (sum >> 31);
 }
 
-// Eight bytes as a number, the first the lowest, on every processor alike.
+// Eight bytes as a number, the first the lowest, on every processor alike: one load where the
+// processor keeps numbers so (all this program is built for).
 std::uint64_t Word(const char* bytes) {
   std::uint64_t word = 0;
-  for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+  }
   return word;
 }
 
