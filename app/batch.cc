@@ -432,7 +432,7 @@ std::string StatusText(const BatchSet& set) {
 std::string SummaryHeading() {
   std::string heading = "Строка;Имя;Код;Состояние";
   for (const YearlyResult& result : kYearlyResults)
-    heading += ";" + platform::Cp866ToUtf8(result.heading);
+    heading.append(";").append(platform::Cp866ToUtf8(result.heading));
   return heading;
 }
 
@@ -446,7 +446,7 @@ void WriteSummaryCsv(const std::vector<BatchSet>& sets) {
     std::string line = std::to_string(set.line) + ";" + CsvField(set.row.name) + ";" +
                        std::to_string(code) + ";" + CsvField(StatusText(set));
     for (const calc::Extended& value : set.year)
-      line += ";" + (code == 0 ? report::CsvNumber(value) : std::string());
+      line.append(";").append(code == 0 ? report::CsvNumber(value) : std::string());
     platform::WriteTextLine(file, line);
   }
   platform::CloseFile(file);
@@ -455,7 +455,7 @@ void WriteSummaryCsv(const std::vector<BatchSet>& sets) {
 std::string HtmlCells(std::string_view tag, const std::vector<std::string>& cells) {
   std::string row = "<tr>";
   for (const std::string& cell : cells)
-    row += "<" + std::string(tag) + ">" + cell + "</" + std::string(tag) + ">";
+    row.append("<").append(tag).append(">").append(cell).append("</").append(tag).append(">");
   return row + "</tr>";
 }
 
@@ -621,7 +621,7 @@ void RunSets(std::vector<BatchSet>& sets, int workers) {
 
 std::string BatchTemplate() {
   std::string heading = std::string(platform::kUtf8ByteOrderMark) + "Имя;Браузер (i или o)";
-  for (const std::string& name : FigureNames()) heading += ";" + CsvField(name);
+  for (const std::string& name : FigureNames()) heading.append(";").append(CsvField(name));
   // The formula report's example, with the decimal comma of a Russian spreadsheet in one figure.
   return heading +
          "\r\nпример;i;1000;5;2;2;2;2;2;2;2;2;2;2;2;200;400;50;10000;120;60;0;24;12;0;36;0;48;"

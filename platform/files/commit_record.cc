@@ -168,7 +168,7 @@ std::string RecordLine(const RecordEntry& entry) {
 
 std::string RecordEnd(const std::vector<RecordEntry>& entries) {
   std::string line = std::string(kEnd) + std::to_string(entries.size());
-  for (const RecordEntry& entry : entries) line += " " + SumText(entry.sum.value());
+  for (const RecordEntry& entry : entries) line.append(" ").append(SumText(entry.sum.value()));
   return line + "\n";
 }
 

@@ -20,7 +20,7 @@ std::string QuotedArgument(std::string_view argument) {
 
 std::string CommandLine(std::string_view program, const std::vector<std::string>& arguments) {
   std::string line = QuotedArgument(program);
-  for (const std::string& argument : arguments) line += " " + QuotedArgument(argument);
+  for (const std::string& argument : arguments) line.append(" ").append(QuotedArgument(argument));
   return line;
 }
 
