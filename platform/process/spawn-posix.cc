@@ -237,6 +237,10 @@ int WorkerProcess::Run(const Worker& worker) {
 
 void ServeWorker(ProgramMain program) {
   for (int s : kGroupSignals) signal(s, SIG_IGN);
+#ifdef __linux__
+  // Started as /proc/self/exe, it would be "exe" in ps and top, and so would each run it makes.
+  prctl(PR_SET_NAME, "ekonomik");
+#endif
   for (std::vector<std::string> texts; ReceiveRequest(STDIN_FILENO, texts);) {
     const std::int32_t ending = RunSet(program, texts);
     if (!SendAll(STDIN_FILENO, &ending, sizeof ending)) break;
