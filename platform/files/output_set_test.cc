@@ -166,6 +166,11 @@ TEST_F(OutputSetTest, EachOutputAndTheRecordAreOnTheDiskBeforeAnyRename) {
     EXPECT_LT(CallOf(" Sync " + temp), first_rename) << file.name << "\n" << files.LogText();
     EXPECT_LT(CallOf(" Close " + temp), first_rename) << file.name << "\n" << files.LogText();
   }
+  // The record's end line goes to the disk with the outputs, not in a wait of its own after them.
+  const int write_back = CallOf("StartWriteBack out/.ekonomik-commit");
+  ASSERT_GT(write_back, 0) << files.LogText();
+  EXPECT_LT(CallOf("Write out/.ekonomik-commit", static_cast<int>(new_set.size()) + 2), write_back);
+  EXPECT_LT(write_back, CallOf(" Sync out/.")) << files.LogText();
   EXPECT_LT(CallOf(" Sync out/.ekonomik-commit"), CallOf(" SyncFolder out"));
   EXPECT_LT(CallOf(" SyncFolder out"), first_rename) << files.LogText();
   EXPECT_GT(CallOf(" SyncFolder out", 2), CallOf("Delete out/.ekonomik-commit")) << files.LogText();

@@ -72,8 +72,8 @@ bool SendAll(int socket, const void* data, std::size_t size) {
 bool ReceiveAll(int socket, void* data, std::size_t size) {
   char* into = static_cast<char*>(data);
   while (size > 0) {
-    const ssize_t n = recv(socket, into, size, 0);
-    if (n < 0 && errno == EINTR) continue;
+    int error = 0;
+    const long n = ReadOrError(socket, into, size, error);
     if (n <= 0) return false;
     into += n;
     size -= static_cast<std::size_t>(n);
