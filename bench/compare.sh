@@ -2,16 +2,19 @@
 # The program against the tight floor (bench/floor.cc: only the durable file calls of a finished
 # run, one write a file, linked statically), side by side with the same files in the same places:
 # - a single run, figures from a file, on a disk and on a tmpfs: wall time and peak resident
-#   memory (/usr/bin/time -v), as ratios;
+#   memory (/usr/bin/time -v), as ratios; and the run's own system calls replayed alone
+#   (bench/replay.py), which tells the cost of its calls from that of its work;
 # - a batch of SETS sets on every processor (ekonomik --batch) against SETS floors, as many at a
 #   time, on the disk and on the tmpfs: wall time as a ratio, and the sets a second;
-# - a batch of SINGLE-SETS sets against the same sets as single runs one after another;
+# - a batch of SINGLE-SETS sets against the same sets as single runs one after another, and on the
+#   disk the bound of any batch there: the same without a sync but one at the end;
 # - the instructions of a single run and of the floor (callgrind), where valgrind is installed.
 # The wall times are medians of rounds that take turns (hyperfine, no shell between): a shared
 # machine's disk changes pace by the minute, and a ratio of two spans minutes apart would say so.
 # Usage: bench/compare.sh BUILD-WITH-BENCH [SETS [SINGLE-SETS]]
 set -eu
 build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
 sets="${2:-400}"
 single_sets="${3:-2000}"
 jobs=$(nproc)
@@ -43,43 +46,62 @@ reference() {
 # in_run COMMAND...: run in the working folder with its own HOME.
 in_run() { (cd "$work/run" && HOME="$work/run/home" "$@"); }
 
-# taking_turns ROUNDS RUNS PROGRAM FLOOR [HYPERFINE-OPTIONS...]: the median wall times in
-# seconds of both, "PROGRAM-MEDIAN FLOOR-MEDIAN", over ROUNDS rounds of RUNS runs each.
+# taking_turns ROUNDS RUNS [HYPERFINE-OPTIONS...] -- COMMAND...: the median wall time in seconds
+# of each command, in their order on one line, over ROUNDS rounds of RUNS runs each.
 taking_turns() {
-  local rounds=$1 runs=$2 program=$3 floor=$4 round
-  shift 4
+  local rounds=$1 runs=$2 round
+  shift 2
+  local options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
   for round in $(seq "$rounds"); do
-    in_run hyperfine -N --style none --runs "$runs" --warmup 1 "$@" \
-      --export-json "$work/round$round.json" \
-      --command-name ekonomik "$program" --command-name floor "$floor" >/dev/null
+    in_run hyperfine -N --style none --runs "$runs" --warmup 1 "${options[@]}" \
+      --export-json "$work/round$round.json" "$@" >/dev/null
   done
-  python3 - "$work" "$rounds" <<'PY'
+  python3 - "$work" "$rounds" "$@" <<'PY'
 import json, statistics, sys
-work, rounds = sys.argv[1], int(sys.argv[2])
-times = {"ekonomik": [], "floor": []}
+work, rounds, commands = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+times = {command: [] for command in commands}
 for r in range(1, rounds + 1):
     for result in json.load(open(f"{work}/round{r}.json"))["results"]:
         times[result["command"]] += result["times"]
-print(statistics.median(times["ekonomik"]), statistics.median(times["floor"]))
+print(*(statistics.median(times[command]) for command in commands))
 PY
 }
 
 peak() { in_run /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
 
-# single PLACE FOLDER WALL-TARGET: the single run against the floor in FOLDER.
+# replay: the system calls of one run as a program of their own ($work/replay, bench/replay.py),
+# made where the runs are made; none without strace or a C compiler.
+replay() {
+  command -v strace >/dev/null && command -v cc >/dev/null || return 1
+  in_run strace -o "$work/trace" "$build/ekonomik" "$work/in" >/dev/null
+  python3 "$here/replay.py" "$work/trace" >"$work/replay.c"
+  cc -O2 -static -w -o "$work/replay" "$work/replay.c"
+}
+
+# single PLACE FOLDER WALL-TARGET: the single run against the floor in FOLDER, and its own system
+# calls replayed alone against the floor: what is left between them is the program's own work.
 single() {
   work_in "$2"
   reference
+  local commands=("$build/ekonomik $work/in" "$build/floor $work/reference")
+  if replay; then commands+=("$work/replay"); fi
   local medians
-  medians=$(taking_turns 6 10 "$build/ekonomik $work/in" "$build/floor $work/reference")
-  python3 - "$1" "$3" $medians "$(peak "$build/ekonomik" "$work/in")" \
-    "$(peak "$build/floor" "$work/reference")" <<'PY'
+  medians=$(taking_turns 6 10 -- "${commands[@]}")
+  python3 - "$1" "$3" "$(peak "$build/ekonomik" "$work/in")" \
+    "$(peak "$build/floor" "$work/reference")" $medians <<'PY'
 import sys
 place, target = sys.argv[1], sys.argv[2]
-program, floor = float(sys.argv[3]), float(sys.argv[4])
-rss_program, rss_floor = int(sys.argv[5]), int(sys.argv[6])
+rss_program, rss_floor = int(sys.argv[3]), int(sys.argv[4])
+program, floor = float(sys.argv[5]), float(sys.argv[6])
 print(f"single run on {place}, median wall time: ekonomik {program * 1000:.2f} ms, "
       f"floor {floor * 1000:.2f} ms, ratio {program / floor:.2f} (target at most {target})")
+if len(sys.argv) > 7:
+    calls = float(sys.argv[7])
+    print(f"single run on {place}, its system calls replayed alone: {calls * 1000:.2f} ms, "
+          f"ratio {calls / floor:.2f} to the floor; the program's own work "
+          f"{(program - calls) * 1000:.2f} ms")
 print(f"single run on {place}, peak resident memory: ekonomik {rss_program} KiB, floor "
       f"{rss_floor} KiB (target at most 4096 KiB)")
 PY
@@ -109,7 +131,7 @@ batch() {
     [ "$(ls "$work/out/s$sets" | wc -l)" -eq 7 ] || { echo "compare.sh: a batch fell short" >&2; exit 1; }
   done
   local medians
-  medians=$(taking_turns 3 2 "$program" "$floor" --prepare "rm -rf $work/out")
+  medians=$(taking_turns 3 2 --prepare "rm -rf $work/out" -- "$program" "$floor")
   python3 - "$1" "$sets" "$jobs" $medians <<'PY'
 import sys
 place, sets, jobs = sys.argv[1], int(sys.argv[2]), sys.argv[3]
@@ -120,9 +142,11 @@ print(f"batch of {sets} sets, {jobs} at a time, on {place}, median wall time: ek
 PY
 }
 
-# one_by_one PLACE FOLDER: a batch of SINGLE_SETS sets on every processor against the same sets
-# run as single processes one after another (each `ekonomik -o OUT/sN FIGURES`, started without
-# a shell between), each into a fresh output folder; twice, taking turns.
+# one_by_one PLACE FOLDER [bound]: a batch of SINGLE_SETS sets on every processor against the same
+# sets run as single processes one after another (each `ekonomik -o OUT/sN FIGURES`, started
+# without a shell between), each into a fresh output folder; twice, taking turns. With bound, also
+# the same batch with every sync left out (bench/no_sync.cc) and one sync of the output folder at
+# the end: not a safe batch, but what none that makes each set durable in turn can beat.
 one_by_one() {
   work_in "$2"
   "$build/ekonomik" --batch-template >"$work/template" 2>/dev/null || return 0
@@ -131,17 +155,24 @@ one_by_one() {
       (IFS=';'; echo "s$i;i;${figures[*]}")
     done
   } >"$work/sets.csv"
-  python3 - "$1" "$build/ekonomik" "$work" "$single_sets" "$jobs" <<'PY'
+  local bound=""
+  [ "${3:-}" = bound ] && [ -e "$build/libno_sync.so" ] && bound="$build/libno_sync.so"
+  python3 - "$1" "$build/ekonomik" "$work" "$single_sets" "$jobs" "$bound" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
 place, program, work, sets, jobs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+no_sync = sys.argv[6]
 run, env = f"{work}/run", dict(os.environ, HOME=f"{work}/run/home")
 null = os.open(os.devnull, os.O_RDWR)
-def batch():
+def batch(program=program, env=env, sync_at_end=False):
     shutil.rmtree(f"{work}/out", ignore_errors=True)
     start = time.perf_counter()
     subprocess.run([program, "--batch", f"{work}/sets.csv", "-o", f"{work}/out", "-j", jobs],
                    cwd=run, env=env, stdin=null, stdout=null, stderr=null, check=True)
+    if sync_at_end: subprocess.run(["sync", "-f", f"{work}/out"], check=True)
     return time.perf_counter() - start
+def unsynced():
+    return batch(f"{os.path.dirname(program)}/ekonomik_dynamic", dict(env, LD_PRELOAD=no_sync),
+                 sync_at_end=True)
 def singles():
     shutil.rmtree(f"{work}/out", ignore_errors=True)
     os.mkdir(f"{work}/out")
@@ -155,12 +186,17 @@ def singles():
         _, status = os.waitpid(pid, 0)
         if status != 0: sys.exit(f"compare.sh: a single run failed ({status})")
     return time.perf_counter() - start
-b, s = [], []
+b, s, u = [], [], []
 for _ in range(2):
     b.append(batch()); s.append(singles())
+    if no_sync: u.append(unsynced())
 b, s = statistics.median(b), statistics.median(s)
 print(f"{sets} sets on {place}: the batch ({jobs} at a time) {b:.2f} s, single runs one after "
       f"another {s:.2f} s: ratio {b / s:.3f} (target at most 0.10), {sets / b:.0f} sets a second")
+if u:
+    u = statistics.median(u)
+    print(f"{sets} sets on {place}, the bound: the batch without its syncs and one sync at the end "
+          f"{u:.2f} s, ratio {u / s:.3f} to the single runs")
 PY
 }
 
@@ -185,6 +221,6 @@ single "$disk" "$build" 1.00
 if [ -n "$tmpfs" ]; then single tmpfs "$tmpfs" 1.50; else echo "single run on tmpfs: none"; fi
 batch "$disk" "$build"
 [ -z "$tmpfs" ] || batch tmpfs "$tmpfs"
-one_by_one "$disk" "$build"
+one_by_one "$disk" "$build" bound
 [ -z "$tmpfs" ] || one_by_one tmpfs "$tmpfs"
 if command -v valgrind >/dev/null; then instructions "$build"; fi
