@@ -40,8 +40,9 @@ class WorkerProcess {
   int Run(const Worker& worker);
 
  private:
-  ProcessId server_ = kNoProcess;
-  Handle requests_ = kNoHandle;  // where its sets are asked for and their endings told
+  // The process its sets are forked from, where there is one (POSIX).
+  [[maybe_unused]] ProcessId server_ = kNoProcess;
+  [[maybe_unused]] Handle requests_ = kNoHandle;  // where its sets are asked for and told
 };
 
 // The one argument with which the batch starts the process its worker's sets are forked from.
