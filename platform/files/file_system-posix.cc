@@ -64,6 +64,7 @@ class PosixFileSystem final : public FileSystem {
   int Rewind(Handle file) override;
   int StartWriteBack(Handle file) override;
   int Sync(Handle file) override;
+  int SyncExisting(Handle folder, const std::string& name) override;
   int Close(Handle file) override;
   Entry Look(Handle folder, const std::string& name, int& code) override;
   int Replace(Handle folder, const std::string& from, const std::string& to) override;
@@ -152,6 +153,14 @@ int PosixFileSystem::StartWriteBack(Handle file) {
 }
 
 int PosixFileSystem::Sync(Handle file) { return fsync(Fd(file)) == 0 ? 0 : WriteCode(errno); }
+
+int PosixFileSystem::SyncExisting(Handle folder, const std::string& name) {
+  const int fd = openat(At(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? kFileNotFound : CommonCode(errno);
+  const int code = fsync(fd) == 0 ? 0 : WriteCode(errno);
+  close(fd);
+  return code;
+}
 
 int PosixFileSystem::Close(Handle file) {
   // A full disk may only show when the file is closed (on network and some other file systems).

@@ -64,6 +64,7 @@ class Win32FileSystem final : public FileSystem {
   int Rewind(Handle file) override;
   int StartWriteBack(Handle) override { return 0; }  // FlushFileBuffers does it all
   int Sync(Handle file) override;
+  int SyncExisting(Handle folder, const std::string& name) override;
   int Close(Handle file) override;
   Entry Look(Handle folder, const std::string& name, int& code) override;
   int Replace(Handle folder, const std::string& from, const std::string& to) override;
@@ -175,6 +176,19 @@ int Win32FileSystem::Rewind(Handle file) {
 }
 
 int Win32FileSystem::Sync(Handle file) { return FlushFileBuffers(Win(file)) ? 0 : kDiskWriteError; }
+
+// FlushFileBuffers needs a handle that may write.
+int Win32FileSystem::SyncExisting(Handle folder, const std::string& name) {
+  const HANDLE h = CreateFileW(PathOf(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? kFileNotFound : CodeOf(error);
+  }
+  const int code = FlushFileBuffers(h) ? 0 : kDiskWriteError;
+  CloseHandle(h);
+  return code;
+}
 
 int Win32FileSystem::Close(Handle file) {
   folders_.erase(file);

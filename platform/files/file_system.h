@@ -52,6 +52,9 @@ class FileSystem {
   // set are written back together; Sync then waits. A system without it does nothing here.
   virtual int StartWriteBack(Handle file) = 0;
   virtual int Sync(Handle file) = 0;
+  // Opens the regular file at name (a link there is not followed), waits for it to be on the disk
+  // and closes it: for a file that another process wrote and may have left in memory only.
+  virtual int SyncExisting(Handle folder, const std::string& name) = 0;
   // Closes a file or a folder.
   virtual int Close(Handle file) = 0;
 

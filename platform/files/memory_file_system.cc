@@ -273,6 +273,14 @@ int MemoryFileSystem::Sync(Handle file) {
   return open ? 0 : Outcome(kAccessDenied);
 }
 
+int MemoryFileSystem::SyncExisting(Handle folder, const std::string& name) {
+  const std::string path = PathOf(folder, name);
+  if (const int code = Enter("SyncExisting " + path)) return code;
+  const Node* node = Find(path);
+  if (!node) return Outcome(kFileNotFound);
+  return node->type == Type::kFile ? 0 : Outcome(kAccessDenied);
+}
+
 int MemoryFileSystem::Close(Handle file) {
   Open* open = OpenFile(file);
   const auto folder = folders_.find(file);

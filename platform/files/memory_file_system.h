@@ -72,6 +72,7 @@ class MemoryFileSystem final : public FileSystem {
   int Rewind(Handle file) override;
   int StartWriteBack(Handle file) override;
   int Sync(Handle file) override;
+  int SyncExisting(Handle folder, const std::string& name) override;
   int Close(Handle file) override;
   Entry Look(Handle folder, const std::string& name, int& code) override;
   int Replace(Handle folder, const std::string& from, const std::string& to) override;

@@ -339,9 +339,22 @@ Result HoldTheirSums(Handle dir, const std::string& folder, const CommitRecord& 
   return {};
 }
 
+// The new files not yet in place, and their names, on the disk before any of them is: a run
+// killed after its end line, before its own syncs, may have left them in memory only.
+Result SyncRecorded(Handle dir, const std::string& folder, const CommitRecord& record) {
+  for (const RecordEntry& entry : record.entries) {
+    const std::string temp = In(folder, entry.temp_name);
+    if (int code = Os().SyncExisting(dir, NameIn(dir, temp)); code != 0 && code != kFileNotFound)
+      return FailureOf(code, "write", temp, kFinishing);
+  }
+  if (int code = SyncFolder(dir, folder)) return FailureOf(code, "sync folder", folder, kFinishing);
+  return {};
+}
+
 // Every new file not yet in place put there over whatever is at its name, then the old ones
 // removed. Each step looks before it acts, so that it can be run again from any point.
 Result FinishRecorded(Handle dir, const std::string& folder, const CommitRecord& record) {
+  if (const Result synced = SyncRecorded(dir, folder, record); Failed(synced)) return synced;
   for (const RecordEntry& entry : record.entries) {
     const std::string name = In(folder, entry.name), temp = In(folder, entry.temp_name);
     int code = 0;

@@ -343,6 +343,38 @@ TEST_F(OutputSetTest, AWholeRecordWhoseNewFilesLackTheirDataIsUndoneAndAnEarlier
   }
 }
 
+// A run killed after its end line and before its syncs leaves the new files whole, but perhaps in
+// memory only: the next start sends them and their names to the disk before any is put in place,
+// or a crash after it could leave a torn file where the last good one was. (With the syncs left
+// out of the finish, this test fails.)
+TEST_F(OutputSetTest, FinishingAKilledRunsCommitSyncsItsNewFilesBeforeAnyRename) {
+  ASSERT_FALSE(Failed(WriteAndCommit()));
+  const int first_sync = CallOf(" Sync out/.");
+  Reset();
+  files.CrashAtCall(first_sync);
+  WriteAndCommitUntilFailure();
+  files.Restart();
+  const std::size_t repair = files.log().size();
+  ASSERT_FALSE(Failed(Recover())) << files.LogText();
+  ASSERT_EQ(files.Listing("out"), NewListing()) << files.LogText();
+  // The call number in the repair's part of the log of the first line holding what.
+  const auto repair_call = [&](std::string_view what) {
+    for (std::size_t i = repair; i < files.log().size(); ++i)
+      if (files.log()[i].find(what) != std::string::npos) return std::stoi(files.log()[i]);
+    return 0;
+  };
+  const int first_rename = repair_call(" Replace ");
+  ASSERT_GT(first_rename, 0) << files.LogText();
+  for (const auto& file : new_set) {
+    const int synced = repair_call(" SyncExisting out/." + file.name + ".4242.");
+    EXPECT_GT(synced, 0) << file.name << "\n" << files.LogText();
+    EXPECT_LT(synced, first_rename) << file.name << "\n" << files.LogText();
+  }
+  const int folder_synced = repair_call(" SyncFolder out");
+  EXPECT_GT(folder_synced, 0) << files.LogText();
+  EXPECT_LT(folder_synced, first_rename) << files.LogText();
+}
+
 TEST_F(OutputSetTest, ARecordThisProgramDidNotWriteIsRefusedAndNothingIsTouched) {
   struct Case {
     const char* what;
