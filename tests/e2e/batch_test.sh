@@ -375,7 +375,7 @@ PY
       same_set "$work/s/$name" "$work/ref-w/$line" ||
         fail "a server killed: the summary calls line $line ($name) made, yet it is not"
     done <"$work/listed"
-    # (The set of a killed server still runs to its end, holding its worker's folder.)
+    # Every process of the batch gone (a killed server's run dies with it) before the next.
     while pgrep -s "$leader" >/dev/null 2>&1; do sleep 0.05; done
     batch "$work/s" "$work/w.csv" -j 2
     [ "$status" = 0 ] || fail "the batch after a server was killed: status $status"
