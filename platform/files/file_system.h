@@ -95,8 +95,8 @@ FileSystem& SystemFileSystem();
 
 // The one every portable call goes through: the system's unless a test has put another in place.
 FileSystem& CurrentFileSystem();
-// Puts files in place of the system's until it is called again (nullptr: the system's again);
-// the folders opened through the one before are forgotten.
-void UseFileSystem(FileSystem* files);
+// Puts files in place of the system's until it is called again (nullptr: the system's again).
+// The store's UseFileSystem calls it, as it must also forget the folders opened before.
+void SetCurrentFileSystem(FileSystem* files);
 
 }  // namespace platform

@@ -1,10 +1,10 @@
-#include "platform/files/commit_record.h"
+#include "store/commit_record.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace platform {
+namespace store {
 namespace {
 
 constexpr std::string_view kHeader = "ekonomik commit record";
@@ -201,4 +201,4 @@ bool ParseRecord(std::string_view text, CommitRecord& record) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace store

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace store {
 
 // In the output folder.
 inline constexpr std::string_view kRecordName = ".ekonomik-commit";
@@ -79,4 +79,4 @@ std::string RecordEnd(std::size_t entries);
 // from its final name, a line after the end. Such a record is never acted on.
 bool ParseRecord(std::string_view text, CommitRecord& record);
 
-}  // namespace platform
+}  // namespace store

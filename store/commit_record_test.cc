@@ -1,8 +1,8 @@
-#include "platform/files/commit_record.h"
+#include "store/commit_record.h"
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace store {
 namespace {
 
 RecordEntry Entry(const std::string& name, const std::string& number) {
@@ -134,4 +134,4 @@ TEST(CommitRecordTest, WhatThisProgramNeverWritesIsRefused) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "platform/files/files.h"
+#include "store/files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,18 +8,26 @@
 #include <vector>
 
 #include "platform/files/file_system.h"
-#include "platform/files/output_set.h"
+#include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
+#include "store/output_set.h"
 
-namespace platform {
+namespace store {
+
+using platform::AddStopCleanup;
+using platform::CheckForSignals;
+using platform::ErrorStop;
+using platform::FileSystem;
+using platform::kAccessDenied;
+using platform::kFileNotFound;
+using platform::kReadPastEnd;
+using platform::MissingFileAdvice;
+using platform::StopCause;
+using platform::WaitForStop;
 namespace {
 
 // Room for the whole page (38 KB), so that each output goes to the system in one write.
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
-
-std::atomic<FileSystem*> current_file_system{nullptr};
-
-FileSystem& Os() { return CurrentFileSystem(); }
 
 // The one way a failure of the file layer ends the run.
 [[noreturn]] void Stop(const Result& failure) { ErrorStop(failure.code, failure.place); }
@@ -342,6 +350,10 @@ std::string OpenedFolderPath(std::string_view name) {
   return folder == kNoHandle ? "" : Os().FolderPath(folder);
 }
 
+std::string ShownPath(const std::string& path) {
+  return platform::NativePath(path, OpenedFolderPath(FolderOf(path)));
+}
+
 void ProveWritable(std::string_view name) {
   const std::string path(name);
   StopOn(ProveWritable(OpenFolderOnce(path, 0), path));
@@ -356,17 +368,10 @@ void UseAsStandardInput(std::string_view name) {
   if (code != 0) FailOn(code, "open", path);
 }
 
-std::string HomeDirectory() { return Os().HomeFolder(); }
-
-FileSystem& CurrentFileSystem() {
-  FileSystem* files = current_file_system.load();
-  return files ? *files : SystemFileSystem();
-}
-
-void UseFileSystem(FileSystem* files) {
-  current_file_system.store(files);
+void UseFileSystem(platform::FileSystem* files) {
+  platform::SetCurrentFileSystem(files);
   std::lock_guard lock(opened_mutex);
   opened.clear();
 }
 
-}  // namespace platform
+}  // namespace store

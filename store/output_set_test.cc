@@ -1,4 +1,4 @@
-#include "platform/files/output_set.h"
+#include "store/output_set.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,24 @@
 #include <map>
 #include <string>
 
-#include "platform/files/commit_record.h"
 #include "platform/files/file_system.h"
-#include "platform/files/files.h"
-#include "platform/files/memory_file_system.h"
 #include "platform/process/error_stop.h"
+#include "store/commit_record.h"
+#include "store/files.h"
+#include "tests/memory_file_system.h"
 
-namespace platform {
+namespace store {
 namespace {
+
+using platform::CurrentFileSystem;
+using platform::FileSystem;
+using platform::kAccessDenied;
+using platform::kDiskWriteError;
+using platform::kFileNotFound;
+using platform::kFolderInUse;
+using platform::kPathNotFound;
+using platform::kTooManyOpenFiles;
+using platform::MemoryFileSystem;
 
 using Listing = std::map<std::string, std::string>;
 
@@ -712,4 +722,4 @@ TEST_F(HeldFolderTest, AnotherUsersFileInAStickyFolderIsFoundBeforeTheRun) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace store
