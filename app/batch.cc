@@ -620,6 +620,10 @@ void RunSets(std::vector<BatchSet>& sets, int workers) {
 
 }  // namespace
 
+std::vector<std::string_view> BatchFileNames() {
+  return {kSummaryCsv, kSummaryHtml, kFontName, kBmpHeaderName};
+}
+
 std::string BatchTemplate() {
   std::string heading = std::string(platform::kUtf8ByteOrderMark) + "Имя;Браузер (i или o)";
   for (const std::string& name : FigureNames()) heading.append(";").append(CsvField(name));

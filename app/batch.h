@@ -45,6 +45,10 @@ std::string CsvField(std::string_view text);
 std::string UrlEncoded(std::string_view name);
 std::string HtmlEscaped(std::string_view text);
 
+// The files a batch itself puts in place: the summary in the output folder, the resources in its
+// workers' folders.
+std::vector<std::string_view> BatchFileNames();
+
 // The heading row of the variants' file and one example row, each ending with CR LF.
 std::string BatchTemplate();
 

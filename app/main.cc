@@ -13,6 +13,7 @@
 #include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
 #include "platform/process/streams.h"
+#include "store/commit_record.h"
 #include "store/files.h"
 #include "store/output_folder.h"
 
@@ -46,6 +47,10 @@ int RunWith(const std::vector<std::string>& arguments) {
     case app::Options::kBatch:
       break;
   }
+  std::vector<std::string> own_names;
+  for (const auto& names : {app::OutputNames(), app::BatchFileNames()})
+    own_names.insert(own_names.end(), names.begin(), names.end());
+  store::SetOwnNames(std::move(own_names));
   if (!options.output_folder.empty()) store::ChooseOutputFolder(options.output_folder);
   // The figures' file first: how the signals are taken depends on what the input is, and until
   // the signals are taken, one ends the run at once, with nothing yet to put back.

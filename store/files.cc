@@ -176,7 +176,7 @@ bool OpenIfPresent(File& file, std::string_view name) {
   int code = 0;
   bool not_regular = false;
   const Handle folder = FolderHandleOf(file.name);
-  file.handle = Os().OpenToRead(folder, NameIn(folder, file.name), code, not_regular);
+  file.handle = Os().OpenToRead(folder, NameIn(folder, file.name), true, code, not_regular);
   if (file.handle != kNoHandle) return true;
   if (not_regular) FailOn(kAccessDenied, "open", file.name, kNotRegular);
   if (code == kFileNotFound) return false;

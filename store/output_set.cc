@@ -22,6 +22,7 @@ constexpr std::string_view kRecordInTheWay = "an earlier run's commit is not fin
 constexpr std::string_view kNotARecord = "not a commit record of ekonomik; nothing was changed";
 constexpr std::string_view kFinishing = "finishing an earlier run's commit";
 constexpr std::string_view kUndoing = "undoing an earlier run's commit";
+constexpr std::string_view kOthersRecord = "another user's; nothing was changed";
 // A record is a line an output; anything longer is not one.
 constexpr std::size_t kLongestRecord = 65536;
 
@@ -38,6 +39,7 @@ Result StartRecord(OutputSet& set, const std::string& name) {
   set.record = Os().CreateNew(set.dir, NameIn(set.dir, record), false, code, exists);
   if (set.record == kNoHandle)
     return FailureOf(code, "create", name, exists ? kRecordInTheWay : "");
+  set.record_made = true;
   if ((code = Os().Write(set.record, RecordHeader()))) return FailureOf(code, "write", record);
   return {};
 }
@@ -180,7 +182,7 @@ void RemoveTemporaries(const OutputSet& set) {
 Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
   int code = 0;
   bool not_regular = false;
-  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), code, not_regular);
+  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
   if (file == kNoHandle) return FailureOf(code, "recover", path, not_regular ? kNotARecord : "");
   std::string text;
   char chunk[4096];
@@ -194,19 +196,24 @@ Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
   return {};
 }
 
-// Whether the file at path holds sum; false too when it cannot be read.
+// Whether the file at path holds sum; false too when it cannot be read. A link at the name is
+// not followed, and no more is read than one byte past the size the record gives: whatever was
+// put at a temporary's name is never read to its end.
 bool Holds(Handle dir, const std::string& path, const FileSum& sum) {
   int code = 0;
   bool not_regular = false;
-  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), code, not_regular);
+  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
   if (file == kNoHandle) return false;
   ContentSum read;
   char chunk[16384];
   long n = 0;
-  while ((n = Os().Read(file, chunk, sizeof chunk, code)) > 0)
+  std::uint64_t size = 0;
+  while (size <= sum.size && (n = Os().Read(file, chunk, sizeof chunk, code)) > 0) {
     read.Add({chunk, static_cast<std::size_t>(n)});
+    size += static_cast<std::uint64_t>(n);
+  }
   Os().Close(file);
-  return n == 0 && read.Sum() == sum;
+  return n >= 0 && size == sum.size && read.Sum() == sum;
 }
 
 // Whether a whole record's new files hold what its end line says: after a crash of the system a
@@ -277,12 +284,15 @@ Result UndoRecorded(Handle dir, const std::string& folder, const CommitRecord& r
 Result Recover(Handle dir, const std::string& folder, std::string_view record_name) {
   const std::string path = In(folder, record_name);
   int code = 0;
-  const FileSystem::Kind kind = Os().Look(dir, NameIn(dir, path), code).kind;
+  const FileSystem::Entry entry = Os().Look(dir, NameIn(dir, path), code);
   if (code != 0) return FailureOf(code, "recover", path);
-  if (kind == FileSystem::Kind::kMissing) return {};
+  if (entry.kind == FileSystem::Kind::kMissing) return {};
   // A link or anything else at the record's name is not followed.
-  if (kind != FileSystem::Kind::kRegular)
+  if (entry.kind != FileSystem::Kind::kRegular)
     return FailureOf(kAccessDenied, "recover", path, kNotARecord);
+  // Another user's record names files of this user's for that user's content.
+  if (entry.owner != FileSystem::Owner::kThisUser)
+    return FailureOf(kAccessDenied, "recover", path, kOthersRecord);
   CommitRecord record;
   if (const Result read = ReadRecord(dir, path, record); Failed(read)) return read;
   bool held = true;
@@ -358,7 +368,9 @@ void AbandonOutputSet(OutputSet& set) {
   switch (set.stage) {
     case OutputSet::Stage::kWriting:
       RemoveTemporaries(set);
-      Remove(set.dir, record);
+      // Only a record this run made: one that was in the way is an earlier run's, whose
+      // temporaries it names.
+      if (set.record_made) Remove(set.dir, record);
       break;
     case OutputSet::Stage::kCommitting: {
       // The record may be whole: renamed first, so that a kill among the removals below is

@@ -185,13 +185,18 @@ Handle MemoryFileSystem::OpenFolder(Handle folder, const std::string& name, bool
   return next_handle_++;
 }
 
-Handle MemoryFileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+Handle MemoryFileSystem::OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
                                     bool& not_regular) {
   not_regular = false;
   std::string path = PathOf(folder, name);
   if ((code = Enter("OpenToRead " + path))) return kNoHandle;
   const Node* node = Find(path);
-  // A link is followed, one step, as open follows it.
+  // A link is followed, one step, as open follows it; or refused, as O_NOFOLLOW refuses it.
+  if (node && node->type == Type::kLink && !follow) {
+    not_regular = true;
+    code = Outcome(kAccessDenied);
+    return kNoHandle;
+  }
   if (node && node->type == Type::kLink) node = Find(TargetOf(path, *node));
   if (!node) {
     code = Outcome(IsFolder(ParentOf(path)) ? kFileNotFound : kPathNotFound);
@@ -250,6 +255,7 @@ long MemoryFileSystem::Read(Handle file, char* into, std::size_t size, int& code
       open->position >= data.size() ? 0 : std::min(size, data.size() - open->position);
   std::memcpy(into, data.data() + open->position, n);
   open->position += n;
+  bytes_read_ += n;
   return static_cast<long>(n);
 }
 

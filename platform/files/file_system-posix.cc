@@ -56,7 +56,8 @@ FileSystem::Owner OwnerOf(uid_t owner) {
 class PosixFileSystem final : public FileSystem {
  public:
   Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) override;
-  Handle OpenToRead(Handle folder, const std::string& name, int& code, bool& not_regular) override;
+  Handle OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
+                    bool& not_regular) override;
   Handle CreateNew(Handle folder, const std::string& name, bool readable, int& code,
                    bool& exists) override;
   int Write(Handle file, std::string_view bytes) override;
@@ -91,13 +92,20 @@ Handle PosixFileSystem::OpenFolder(Handle folder, const std::string& name, bool 
   return fd < 0 ? kNoHandle : fd;
 }
 
-Handle PosixFileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+Handle PosixFileSystem::OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
                                    bool& not_regular) {
   not_regular = false;
   int fd;
   // Non-blocking, so that a FIFO planted at the name is refused at once instead of waited on.
-  do fd = openat(At(folder), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  do
+    fd = openat(At(folder), name.c_str(),
+                O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP && !follow) {
+    code = kAccessDenied;
+    not_regular = true;
+    return kNoHandle;
+  }
   if (fd < 0) {
     code = errno == ENOENT ? kFileNotFound : CommonCode(errno);
     return kNoHandle;

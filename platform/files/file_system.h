@@ -37,8 +37,9 @@ class FileSystem {
   // stays valid whatever happens to the name.
   virtual Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) = 0;
   // Opens a regular file for reading without waiting on whatever is at the name; code is 0, or
-  // the run's code of the failure; not_regular tells a FIFO, device or folder at the name.
-  virtual Handle OpenToRead(Handle folder, const std::string& name, int& code,
+  // the run's code of the failure; not_regular tells a FIFO, device or folder at the name, and a
+  // link there unless follow says it is followed.
+  virtual Handle OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
                             bool& not_regular) = 0;
   // Makes a new file, never one that exists and never through a link (readable too when asked).
   // exists tells a name already taken.
