@@ -405,12 +405,17 @@ std::string_view BytesOf(const std::array<std::uint8_t, size>& data) {
 }
 
 // A worker reads the same font and picture header as a single run started here: this run's,
-// put in its working directory, where a run looks first.
+// put in its working directory, where a run looks first. The folders are the user's alone, made
+// and opened through the output folder the batch holds, so that no other user can give a worker
+// its resources or read a set's report there.
 void PrepareWorkerFolders(int workers) {
-  store::MakeFolder(store::OutputPath(kWorkFolder));
+  store::OpenPrivateFolder(store::OutputPath(kWorkFolder));
   for (int w = 0; w < workers; ++w) {
     const std::string folder = WorkerFolder(w);
-    store::MakeFolder(folder);
+    store::OpenPrivateFolder(folder);
+    // A batch killed while it put the resources here left their record: finished or undone, as
+    // a single run does in its folder, before anything else is made here.
+    store::RecoverOutputs(folder);
     PutUnlessHeld(folder + "/" + kFontName, BytesOf(chart::Font));
     PutUnlessHeld(folder + "/" + kBmpHeaderName, BytesOf(chart::BmpHeader));
   }
@@ -421,7 +426,11 @@ platform::Worker WorkerFor(const BatchSet& set, int worker) {
   std::string input(1, set.row.key);
   input += '\n';
   for (const std::string& figure : set.row.figures) input += figure + "\n";
-  return {{"-o", store::OutputPath(set.row.name)}, WorkerFolder(worker), std::move(input)};
+  const std::string folder = WorkerFolder(worker);
+  return {{"-o", store::OutputPath(set.row.name)},
+          folder,
+          store::OpenedFolderHandle(folder),
+          std::move(input)};
 }
 
 std::string StatusText(const BatchSet& set) {
@@ -641,9 +650,12 @@ void RunBatch(const std::string& variants_file, int jobs) {
   store::RecoverOutputs(store::OutputFolder());
   LoadResources();
   std::vector<BatchSet> sets = ReadVariants(variants_file, FigureNames().size());
-  const int workers =
-      std::clamp(jobs > 0 ? jobs : platform::ProcessorCount(), 1, platform::kMostWorkers);
-  PrepareWorkerFolders(workers);
+  const auto to_run = static_cast<int>(
+      std::count_if(sets.begin(), sets.end(), [](const BatchSet& set) { return !set.done; }));
+  // No more workers than sets: each has a folder of its own to make.
+  const int workers = std::min(
+      std::clamp(jobs > 0 ? jobs : platform::ProcessorCount(), 1, platform::kMostWorkers), to_run);
+  if (workers > 0) PrepareWorkerFolders(workers);
   // At once, so that a batch stopped before its first second never leaves the summary of another.
   WriteSummary(sets);
   RunSets(sets, workers);

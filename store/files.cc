@@ -65,6 +65,7 @@ struct Registry {
 struct OpenedFolder {
   std::string path;
   Handle handle;
+  bool private_to_user = false;  // and so is every file made in it
 };
 std::mutex opened_mutex;
 std::vector<OpenedFolder> opened;
@@ -74,6 +75,13 @@ Handle OpenedOrNone(const std::string& folder) {
   for (const OpenedFolder& f : opened)
     if (f.path == folder) return f.handle;
   return kNoHandle;
+}
+
+bool OpenedPrivate(const std::string& folder) {
+  std::lock_guard lock(opened_mutex);
+  for (const OpenedFolder& f : opened)
+    if (f.path == folder) return f.private_to_user;
+  return false;
 }
 
 // The folder of a path: opened, or kNoHandle.
@@ -129,6 +137,7 @@ OutputSet& SetOf(const std::string& name) {
     if (set.folder == folder) return set;
   OutputSet set{folder, {}};
   set.dir = OpenedOrNone(folder);
+  set.private_files = OpenedPrivate(folder);
   Files().sets.push_back(std::move(set));
   return Files().sets.back();
 }
@@ -339,6 +348,17 @@ void MakeFolder(std::string_view name) {
 void OpenFolder(std::string_view name, int make_levels) {
   OpenFolderOnce(std::string(name), make_levels);
 }
+
+void OpenPrivateFolder(std::string_view name) {
+  const std::string path(name);
+  if (OpenedOrNone(path) != kNoHandle) return;
+  Handle folder = kNoHandle;
+  StopOn(store::OpenPrivateFolder(FolderHandleOf(path), path, folder));
+  std::lock_guard lock(opened_mutex);
+  opened.push_back({path, folder, true});
+}
+
+Handle OpenedFolderHandle(std::string_view name) { return OpenedOrNone(std::string(name)); }
 
 void LockFolder(std::string_view name) {
   const std::string path(name);

@@ -84,6 +84,13 @@ void MakeFolder(std::string_view name);
 // user's folder in one, on the way is error 5. A folder opened already is taken as it is.
 void OpenFolder(std::string_view name, int make_levels = 0);
 
+// Opens the folder at name, in a folder the run has opened, as one of the program's own that is
+// the user's alone (OpenPrivateFolder): made when missing, refused with error 5, naming it, when
+// it is a link or another user's. Every file the run makes in it is the user's alone too.
+void OpenPrivateFolder(std::string_view name);
+// The system's handle of a folder the run has opened, for another process to start in.
+platform::Handle OpenedFolderHandle(std::string_view name);
+
 // Opens the folder (as OpenFolder) and holds it for this run until the process ends, by a lock on
 // the file ".ekonomik.lock" in it; a folder another run holds is error 75, a lock file that is a
 // link or no file error 5. A folder already held by this run is accepted.

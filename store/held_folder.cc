@@ -22,6 +22,8 @@ namespace {
 constexpr std::string_view kOthersLink = "a link of another user in a shared folder";
 constexpr std::string_view kOthersFolder = "a folder of another user in a shared folder";
 constexpr std::string_view kOthersFile = "another user's, in a shared folder";
+constexpr std::string_view kALinkNotOurs = "a link, not a folder of the program's own";
+constexpr std::string_view kOthersOwnFolder = "another user's folder";
 constexpr std::string_view kLockNotAFile = "the lock file is not a regular file";
 constexpr std::string_view kInUse = "another run of ekonomik is using it";
 // Made and removed at the start in each folder the run holds. One name, not one a run: a run
@@ -190,6 +192,35 @@ Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder) 
     return result;
   }
   folder = at;
+  return {};
+}
+
+Result OpenPrivateFolder(Handle parent, const std::string& path, Handle& folder) {
+  folder = kNoHandle;
+  const std::string name = NameIn(parent, path);
+  int code = 0;
+  FileSystem::Entry entry = Os().Look(parent, name, code);
+  if (code == 0 && entry.kind == FileSystem::Kind::kMissing) {
+    if ((code = Os().MakeFolder(parent, name))) return FailureOf(code, "make folder", path);
+    entry = Os().Look(parent, name, code);  // made, or made by someone else meanwhile
+  }
+  if (code != 0) return FailureOf(code, "open folder", path);
+  if (entry.kind == FileSystem::Kind::kLink)
+    return FailureOf(kAccessDenied, "open folder", path, kALinkNotOurs);
+  if (entry.owner != FileSystem::Owner::kThisUser)
+    return FailureOf(kAccessDenied, "open folder", path, kOthersOwnFolder);
+  const Handle opened = Os().OpenFolder(parent, name, false, code);
+  if (opened == kNoHandle) return FailureOf(code, "open folder", path);
+  // Looked at again through the opening: what was at the name may have been swapped meanwhile.
+  entry = Os().Look(opened, ".", code);
+  if (code == 0 && entry.owner != FileSystem::Owner::kThisUser) code = kAccessDenied;
+  if (code == 0) code = Os().MakePrivate(opened);
+  if (code != 0) {
+    Os().Close(opened);
+    return FailureOf(code, "open folder", path,
+                     entry.owner != FileSystem::Owner::kThisUser ? kOthersOwnFolder : "");
+  }
+  folder = opened;
   return {};
 }
 

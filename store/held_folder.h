@@ -47,6 +47,11 @@ platform::FileSystem& Os();
 // (not root) in a folder anyone may write in, and a folder of another user whose own folder
 // anyone may write in: in a shared folder such as /tmp either could send the files elsewhere.
 Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder);
+// Opens the folder name in the open folder parent (at path), made when missing, as a folder of
+// the program's own: never through a link, refused unless it is the user's, and made the user's
+// alone (0700). For the batch's workers' folders, which another user must neither give nor read.
+Result OpenPrivateFolder(Handle parent, const std::string& path, Handle& folder);
+
 // Holds the open folder for the run by its lock file: kFolderInUse while another run holds it.
 Result HoldOpenFolder(Handle folder, const std::string& path);
 // Makes a file in the folder and removes it: a folder the run cannot write in is found before

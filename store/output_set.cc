@@ -40,6 +40,8 @@ Result StartRecord(OutputSet& set, const std::string& name) {
   if (set.record == kNoHandle)
     return FailureOf(code, "create", name, exists ? kRecordInTheWay : "");
   set.record_made = true;
+  if (set.private_files && (code = Os().MakePrivate(set.record)))
+    return FailureOf(code, "create", record);
   if ((code = Os().Write(set.record, RecordHeader()))) return FailureOf(code, "write", record);
   return {};
 }
@@ -62,6 +64,10 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
     handle = Os().CreateNew(set.dir, NameIn(set.dir, temp_name), false, code, exists);
     if (handle != kNoHandle) {
       set.outputs.push_back({name, temp_name, backup_name});
+      if (set.private_files && (code = Os().MakePrivate(handle))) {
+        set.outputs.back().handle = handle;  // closed by the stop
+        return FailureOf(code, "create", name);
+      }
       return {};
     }
     if (!exists) return FailureOf(code, "create", name);

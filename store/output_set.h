@@ -38,8 +38,9 @@ struct OutputSet {
   };
   std::string folder;
   std::vector<Output> outputs;
-  Handle record = kNoHandle;  // open while the outputs are written
-  bool record_made = false;   // by this run: only then is it this run's to remove
+  Handle record = kNoHandle;   // open while the outputs are written
+  bool record_made = false;    // by this run: only then is it this run's to remove
+  bool private_files = false;  // each file made the user's alone
   Stage stage = Stage::kWriting;
   Handle dir = kNoHandle;  // the folder, open for the run; kNoHandle: names are paths
 };

@@ -395,6 +395,23 @@ int MemoryFileSystem::MakeFolder(Handle folder, const std::string& name) {
   return 0;
 }
 
+int MemoryFileSystem::MakePrivate(Handle handle) {
+  const auto folder = folders_.find(handle);
+  const Open* open = OpenFile(handle);
+  const std::string path = folder != folders_.end() ? folder->second : open ? open->name : "?";
+  if (const int code = Enter("MakePrivate " + path)) return code;
+  const auto node = nodes_.find(path);
+  if (node == nodes_.end()) return Outcome(kAccessDenied);
+  if (node->second.owner != Owner::kThisUser) return Outcome(kAccessDenied);
+  node->second.private_to_user = true;
+  return 0;
+}
+
+bool MemoryFileSystem::IsPrivate(const std::string& path) const {
+  const auto node = nodes_.find(path);
+  return node != nodes_.end() && node->second.private_to_user;
+}
+
 int MemoryFileSystem::HoldFolder(Handle folder, bool& not_regular) {
   not_regular = false;
   const auto found = folders_.find(folder);

@@ -73,6 +73,7 @@ class PosixFileSystem final : public FileSystem {
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle folder) override;
   int MakeFolder(Handle folder, const std::string& name) override;
+  int MakePrivate(Handle handle) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
   std::string FolderPath(Handle folder) override;
   int ProcessId() override;
@@ -218,6 +219,14 @@ int PosixFileSystem::DeleteIfStill(Handle folder, Handle file, const std::string
 int PosixFileSystem::SyncFolder(Handle folder) {
   // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
   return fsync(Fd(folder)) == 0 || errno == EINVAL ? 0 : WriteCode(errno);
+}
+
+int PosixFileSystem::MakePrivate(Handle handle) {
+  struct stat info {};
+  if (fstat(Fd(handle), &info) != 0) return CommonCode(errno);
+  const mode_t mode = S_ISDIR(info.st_mode) ? 0700 : 0600;
+  if ((info.st_mode & 07777) == mode) return 0;
+  return fchmod(Fd(handle), mode) == 0 ? 0 : CommonCode(errno);
 }
 
 int PosixFileSystem::MakeFolder(Handle folder, const std::string& name) {

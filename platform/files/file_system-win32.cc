@@ -73,6 +73,9 @@ class Win32FileSystem final : public FileSystem {
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle) override { return 0; }  // MOVEFILE_WRITE_THROUGH did it
   int MakeFolder(Handle folder, const std::string& name) override;
+  // A file or folder keeps the access it inherits from the folder it is in: on Windows the
+  // user's own folders are the user's.
+  int MakePrivate(Handle) override { return 0; }
   int HoldFolder(Handle folder, bool& not_regular) override;
   std::string FolderPath(Handle folder) override;
   int ProcessId() override;

@@ -73,6 +73,9 @@ class FileSystem {
   virtual int SyncFolder(Handle folder) = 0;
   // Makes the folder; a folder already there is no failure.
   virtual int MakeFolder(Handle folder, const std::string& name) = 0;
+  // Makes the open folder or file the user's alone to read and write (0700, 0600), where the
+  // system keeps such modes; elsewhere (Windows: the folder's inherited access) nothing is done.
+  virtual int MakePrivate(Handle handle) = 0;
   // Holds the open folder until the process ends, by a lock on the lock file in it (made when
   // missing, never through a link): 0, kFolderInUse when another process holds it, or the code
   // of another failure, not_regular when a link or a non-file is at the lock file's name. A
