@@ -45,9 +45,7 @@ void SayFarewell(bool open_page) {
   platform::ClearWindow();
   platform::SetTextColor(platform::kLightGrey);
   platform::Write("Приятного апетита. Бай!!!"_cp866);
-  const std::string page = store::ShownPath(store::OutputPath(html::kPageName));
-  platform::SetClosingLine(page);
-  if (open_page) platform::SetFileToOpen(page);
+  if (open_page) platform::SetFileToOpen(store::ShownPath(store::OutputPath(html::kPageName)));
 }
 
 void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
@@ -130,7 +128,9 @@ void RunProgram(bool open_page) {
   input::WriteFiguresFile(store::OutputPath(input::kFiguresName), calc::IndicatorSet.PageWidth);
   report::WriteIndicatorsCsv(store::OutputPath(report::kIndicatorsName));
   // The new set replaces the old one only when all of it is written; the report goes last, so
-  // that a stop before it leaves the marker of an unfinished run.
+  // that a stop before it leaves the marker of an unfinished run. Once it stands the run's last
+  // line says where the page is, on every way out.
+  store::SetPlacedLine(store::ShownPath(store::OutputPath(html::kPageName)));
   store::CommitOutputs();
   store::DeleteScratch(report::ReportFile);
   RemoveBanner();

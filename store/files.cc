@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
@@ -55,6 +56,9 @@ struct Registry {
   Handle scratch_folder = kNoHandle;
   File* scratch = nullptr;
   bool stopped = false;
+  // What the run's end says once its outputs stand (the page's path), and whether they do.
+  std::string placed_line;
+  bool placed = false;
   // A stop waits for the lock: the main flow, between two changes, leaves it the lock.
   std::atomic<bool> stop_waiting{false};
 };
@@ -107,6 +111,12 @@ void CleanUpFiles(StopCause cause) {
   std::lock_guard lock(files.mutex);
   files.stopped = true;
   for (OutputSet& set : files.sets) AbandonOutputSet(set);
+  // The new set stands: the scratch file would say that the run did not finish.
+  if (files.placed && files.scratch) {
+    Os().DeleteIfStill(files.scratch->folder, files.scratch->handle,
+                       NameIn(files.scratch->folder, files.scratch->name));
+    files.scratch = nullptr;
+  }
   if (!files.scratch_temporary.empty())
     Os().Delete(files.scratch_folder, NameIn(files.scratch_folder, files.scratch_temporary));
   // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
@@ -332,6 +342,14 @@ void CommitOutputs() {
   std::vector<OutputSet>& sets = Files().sets;
   for (OutputSet& set : sets) StopOn(CommitOutputSet(set));
   std::erase_if(sets, [](const OutputSet& set) { return set.outputs.empty(); });
+  // From here a stop, such as a signal that waited for the commit, says where the new set is.
+  Files().placed = true;
+  if (!Files().placed_line.empty()) platform::SetClosingLine(Files().placed_line);
+}
+
+void SetPlacedLine(std::string line) {
+  auto lock = LockRegistry();
+  Files().placed_line = std::move(line);
 }
 
 void RecoverOutputs(std::string_view folder) {

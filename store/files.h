@@ -56,6 +56,9 @@ void DeleteScratch(File& file);
 // new one stands.
 void CreateOutput(File& file, std::string_view name);
 void CommitOutputs();
+// The line the run ends with once its outputs stand (where the page is, as the user is shown
+// paths): set as the commit ends, so that a stop that waited for the commit says it too.
+void SetPlacedLine(std::string line);
 
 // Finishes or undoes the commit of an earlier run that was killed in the middle of it, so that
 // the folder holds one whole set again; for a folder this run holds (LockFolder), before it
