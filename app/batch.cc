@@ -37,6 +37,8 @@ constexpr std::string_view kSummaryHtml = "summary.html";
 // The workers' own folders, one a worker: a single run keeps its report in its working directory
 // and holds that folder, so two workers never share one.
 constexpr std::string_view kWorkFolder = ".ekonomik-batch";
+// Whether the sets of this batch commit in groups (CanCommitInGroups), settled at its start.
+bool commit_in_groups = false;
 constexpr std::size_t kFieldsBeforeFigures = 2;  // the name and the key
 constexpr std::size_t kLongestLine = 65536;
 constexpr std::size_t kLongestName = 255;  // bytes of one name in a folder, on every system
@@ -427,10 +429,10 @@ platform::Worker WorkerFor(const BatchSet& set, int worker) {
   input += '\n';
   for (const std::string& figure : set.row.figures) input += figure + "\n";
   const std::string folder = WorkerFolder(worker);
-  return {{"-o", store::OutputPath(set.row.name)},
-          folder,
-          store::OpenedFolderHandle(folder),
-          std::move(input)};
+  std::vector<std::string> arguments = {"-o", store::OutputPath(set.row.name)};
+  if (commit_in_groups)
+    arguments.insert(arguments.begin(), std::string(platform::kGroupCommitArgument));
+  return {std::move(arguments), folder, store::OpenedFolderHandle(folder), std::move(input)};
 }
 
 std::string StatusText(const BatchSet& set) {
@@ -505,9 +507,11 @@ void WriteSummary(const std::vector<BatchSet>& sets) {
 using Clock = std::chrono::steady_clock;
 // How often the progress line is drawn again, at most.
 constexpr std::chrono::milliseconds kRedrawPeriod(250);
-// How often the summary of the sets done so far is put in place: what a stopped batch leaves is
-// this far behind at most, at the cost of two small files more to sync each time.
+// How often the summary of the sets done so far is put in place at most.
 constexpr std::chrono::milliseconds kSummaryPeriod(250);
+// A group commit's sets: as many as have ended within this time of its first, or this many.
+constexpr std::chrono::milliseconds kGroupWait(50);
+constexpr std::size_t kGroupSize = 128;
 
 // The progress line on a terminal: redrawn in place, a few times a second at most.
 struct Progress {
@@ -600,27 +604,63 @@ void RunWorker(SetQueue& queue, std::vector<BatchSet>& sets, int worker) {
 
 // Runs the sets, at most workers at a time; the summary of what is done is put in place a few
 // times a second, so that a batch stopped midway leaves it too.
+void FinishSet(BatchSet& set) {
+  if (set.status == 0) ComputeYear(set);
+  set.done = true;
+}
+
+// The sets whose runs left their commit to a group, put in place together.
+void CommitGroupOf(std::vector<BatchSet>& sets, const std::vector<std::size_t>& group) {
+  std::vector<std::string> folders;
+  for (std::size_t i : group) folders.push_back(store::OutputPath(sets[i].row.name));
+  const std::vector<store::Result> results = store::CommitGroup(store::OutputFolder(), folders);
+  for (std::size_t k = 0; k < group.size(); ++k) {
+    BatchSet& set = sets[group[k]];
+    set.status = results[k].code;
+    FinishSet(set);
+  }
+}
+
+// Runs the sets, at most workers at a time. A set is done once its files stand; with a group
+// commit that is when its group is on the disk. The summary of what is done is put in place a
+// few times a second while it is small, then each time it has grown by half, so that the bytes
+// written for it stay within a few times its final size however many sets there are.
 void RunSets(std::vector<BatchSet>& sets, int workers) {
   std::vector<std::size_t> waiting;
   for (std::size_t i = 0; i < sets.size(); ++i)
     if (!sets[i].done) waiting.push_back(i);
-  std::size_t done = sets.size() - waiting.size();
+  std::size_t done = sets.size() - waiting.size(), ended = done;
   SetQueue queue(std::move(waiting));
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w)
     threads.emplace_back(RunWorker, std::ref(queue), std::ref(sets), w);
   Progress progress;
-  Clock::time_point summarized = Clock::now();
+  Clock::time_point summarized = Clock::now(), group_began{};
+  std::size_t summarized_rows = done;
+  std::vector<std::size_t> group;
   while (done < sets.size()) {
-    for (std::size_t i : queue.Finished(kRedrawPeriod)) {
-      if (sets[i].status == 0) ComputeYear(sets[i]);
-      sets[i].done = true;
+    for (std::size_t i : queue.Finished(group.empty() ? kRedrawPeriod : kGroupWait)) {
+      ++ended;
+      if (commit_in_groups && sets[i].status == 0) {
+        if (group.empty()) group_began = Clock::now();
+        group.push_back(i);
+        continue;
+      }
+      FinishSet(sets[i]);
       ++done;
     }
+    if (!group.empty() && (group.size() >= kGroupSize || ended == sets.size() ||
+                           Clock::now() - group_began >= kGroupWait)) {
+      CommitGroupOf(sets, group);
+      done += group.size();
+      group.clear();
+    }
     ShowProgress(progress, done, sets.size());
-    if (Clock::now() - summarized >= kSummaryPeriod) {
+    if (Clock::now() - summarized >= kSummaryPeriod &&
+        2 * (done - summarized_rows) >= summarized_rows) {
       WriteSummary(sets);
       summarized = Clock::now();
+      summarized_rows = done;
     }
   }
   for (std::thread& thread : threads) thread.join();
@@ -656,6 +696,7 @@ void RunBatch(const std::string& variants_file, int jobs) {
   const int workers = std::min(
       std::clamp(jobs > 0 ? jobs : platform::ProcessorCount(), 1, platform::kMostWorkers), to_run);
   if (workers > 0) PrepareWorkerFolders(workers);
+  commit_in_groups = store::CanCommitInGroups(store::OutputFolder());
   // At once, so that a batch stopped before its first second never leaves the summary of another.
   WriteSummary(sets);
   RunSets(sets, workers);

@@ -29,7 +29,13 @@ int Show(std::string_view text) {
 
 // The whole program for its arguments: a batch's worker runs a set through it too, in a process
 // forked for the set.
-int RunWith(const std::vector<std::string>& arguments) {
+int RunWith(const std::vector<std::string>& given) {
+  std::vector<std::string> arguments = given;
+  if (platform::ForkedForBatch() && !arguments.empty() &&
+      arguments.front() == platform::kGroupCommitArgument) {
+    store::LeaveCommitToGroup();
+    arguments.erase(arguments.begin());
+  }
   const app::Options options = app::ParseOptions(arguments);
   switch (options.action) {
     case app::Options::kHelp:

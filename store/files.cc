@@ -59,6 +59,7 @@ struct Registry {
   // What the run's end says once its outputs stand (the page's path), and whether they do.
   std::string placed_line;
   bool placed = false;
+  bool left_to_group = false;  // the commit is a batch's, for a group of sets at once
   // A stop waits for the lock: the main flow, between two changes, leaves it the lock.
   std::atomic<bool> stop_waiting{false};
 };
@@ -328,7 +329,8 @@ void CloseFile(File& file) {
 void CommitOutputs() {
   // The outputs are waited for one at a time, the lock let go between them, so that a signal
   // meanwhile finds the old set standing rather than waiting for all of them and the renames.
-  for (std::size_t i = 0;; ++i) {
+  // Left to a group, they are not waited for here at all.
+  for (std::size_t i = 0; !Files().left_to_group; ++i) {
     auto lock = LockRegistry();
     if (i == Files().sets.size()) break;
     for (bool done = false; !done;) {
@@ -340,11 +342,54 @@ void CommitOutputs() {
   CheckForSignals();  // what came while the outputs were written: the old set still stands
   auto lock = LockRegistry();
   std::vector<OutputSet>& sets = Files().sets;
+  if (Files().left_to_group) {
+    for (OutputSet& set : sets) StopOn(StageOutputSet(set));
+    sets.clear();
+    return;
+  }
   for (OutputSet& set : sets) StopOn(CommitOutputSet(set));
   std::erase_if(sets, [](const OutputSet& set) { return set.outputs.empty(); });
   // From here a stop, such as a signal that waited for the commit, says where the new set is.
   Files().placed = true;
   if (!Files().placed_line.empty()) platform::SetClosingLine(Files().placed_line);
+}
+
+void LeaveCommitToGroup() {
+  auto lock = LockRegistry();
+  Files().left_to_group = true;
+}
+
+bool CanCommitInGroups(std::string_view folder) {
+  const Handle held = OpenedOrNone(std::string(folder));
+  int code = 0;
+  return held != kNoHandle && !Os().InMemory(held) && Os().SyncFileSystem(held, code) && code == 0;
+}
+
+std::vector<Result> CommitGroup(std::string_view folder, const std::vector<std::string>& sets) {
+  auto lock = LockRegistry();
+  const std::string path(folder);
+  std::vector<Result> results(sets.size());
+  std::vector<Handle> dirs(sets.size(), kNoHandle);
+  int code = 0;
+  // Every file the sets' runs wrote, their records and their names, on the disk at once.
+  Os().SyncFileSystem(OpenedOrNone(path), code);
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    Result& result = results[i];
+    if (code != 0) result = FailureOf(code, "sync", path);
+    if (!Failed(result)) result = OpenFolderPath(sets[i], 0, dirs[i]);
+    if (!Failed(result)) result = HoldOpenFolder(dirs[i], sets[i]);
+    if (!Failed(result)) result = PlaceStagedSet(sets[i], dirs[i]);
+  }
+  // The renames on the disk before the records go: until then a crash is finished by them.
+  Os().SyncFileSystem(OpenedOrNone(path), code);
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (!Failed(results[i]) && code != 0) results[i] = FailureOf(code, "sync", path);
+    if (!Failed(results[i])) results[i] = ClearStagedSet(sets[i], dirs[i]);
+    if (dirs[i] == kNoHandle) continue;
+    Os().LetGoOfFolder(dirs[i]);
+    Os().Close(dirs[i]);
+  }
+  return results;
 }
 
 void SetPlacedLine(std::string line) {

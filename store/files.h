@@ -15,6 +15,7 @@
 #include "platform/files/file_system.h"
 #include "platform/process/handle.h"
 #include "store/commit_record.h"
+#include "store/held_folder.h"
 
 namespace store {
 
@@ -56,6 +57,18 @@ void DeleteScratch(File& file);
 // new one stands.
 void CreateOutput(File& file, std::string_view name);
 void CommitOutputs();
+// A run of a batch's set that commits with a group: CommitOutputs makes its record whole and
+// closes its files without waiting for the disk, and leaves them for the batch's CommitGroup.
+void LeaveCommitToGroup();
+// Whether a group commit pays in the held folder: its file system can be synced whole at once,
+// and is no file system in memory, where a set's own syncs cost nothing.
+bool CanCommitInGroups(std::string_view folder);
+// Puts the sets their runs left to a group (each a folder in the held folder) in place: one sync
+// of the file system for all of their files, then each set's new files put at their names, then
+// one more before their records are removed. A set held by another run, or whose record is not
+// whole, is a failure of its own; the others go on. One result a set.
+std::vector<Result> CommitGroup(std::string_view folder, const std::vector<std::string>& sets);
+
 // The line the run ends with once its outputs stand (where the page is, as the user is shown
 // paths): set as the commit ends, so that a stop that waited for the commit says it too.
 void SetPlacedLine(std::string line);

@@ -23,6 +23,7 @@ constexpr std::string_view kNotARecord = "not a commit record of ekonomik; nothi
 constexpr std::string_view kFinishing = "finishing an earlier run's commit";
 constexpr std::string_view kUndoing = "undoing an earlier run's commit";
 constexpr std::string_view kOthersRecord = "another user's; nothing was changed";
+constexpr std::string_view kNotStaged = "no whole record of a set left to its group";
 // A record is a line an output; anything longer is not one.
 constexpr std::size_t kLongestRecord = 65536;
 
@@ -287,20 +288,29 @@ Result UndoRecorded(Handle dir, const std::string& folder, const CommitRecord& r
   return {};
 }
 
-Result Recover(Handle dir, const std::string& folder, std::string_view record_name) {
-  const std::string path = In(folder, record_name);
+// The record at path when it is one of the program's own; present tells whether any is there.
+Result ReadOwnRecord(Handle dir, const std::string& path, bool& present, CommitRecord& record) {
   int code = 0;
   const FileSystem::Entry entry = Os().Look(dir, NameIn(dir, path), code);
+  present = entry.kind != FileSystem::Kind::kMissing;
   if (code != 0) return FailureOf(code, "recover", path);
-  if (entry.kind == FileSystem::Kind::kMissing) return {};
+  if (!present) return {};
   // A link or anything else at the record's name is not followed.
   if (entry.kind != FileSystem::Kind::kRegular)
     return FailureOf(kAccessDenied, "recover", path, kNotARecord);
   // Another user's record names files of this user's for that user's content.
   if (entry.owner != FileSystem::Owner::kThisUser)
     return FailureOf(kAccessDenied, "recover", path, kOthersRecord);
+  return ReadRecord(dir, path, record);
+}
+
+Result Recover(Handle dir, const std::string& folder, std::string_view record_name) {
+  const std::string path = In(folder, record_name);
   CommitRecord record;
-  if (const Result read = ReadRecord(dir, path, record); Failed(read)) return read;
+  bool present = false;
+  if (const Result read = ReadOwnRecord(dir, path, present, record); Failed(read) || !present)
+    return read;
+  int code = 0;
   bool held = true;
   if (record.whole && record_name == kRecordName)
     if (const Result checked = HoldTheirSums(dir, folder, record, held); Failed(checked))
@@ -392,6 +402,52 @@ void AbandonOutputSet(OutputSet& set) {
       break;
   }
   set.outputs.clear();
+}
+
+Result StageOutputSet(OutputSet& set) {
+  if (set.outputs.empty()) return {};
+  if (const Result sealed = SealRecord(set); Failed(sealed)) return sealed;
+  // Whole from here: whatever becomes of this run, the next start finishes the set or undoes it.
+  set.stage = OutputSet::Stage::kLeftForRecovery;
+  const std::string record = In(set.folder, kRecordName);
+  const Handle handle = set.record;
+  set.record = kNoHandle;
+  if (const int code = Os().Close(handle)) {
+    CloseOutputs(set);
+    return FailureOf(code, "close", record);
+  }
+  for (Output& output : set.outputs) {
+    const Handle file = output.handle;
+    output.handle = kNoHandle;
+    if (const int code = Os().Close(file)) {
+      CloseOutputs(set);
+      return FailureOf(code, "close", output.name);
+    }
+  }
+  set.outputs.clear();
+  return {};
+}
+
+Result PlaceStagedSet(const std::string& folder, Handle dir) {
+  const std::string path = In(folder, kRecordName);
+  CommitRecord record;
+  bool present = false;
+  if (const Result read = ReadOwnRecord(dir, path, present, record); Failed(read)) return read;
+  if (!present || !record.whole) return FailureOf(kAccessDenied, "commit", path, kNotStaged);
+  for (const RecordEntry& entry : record.entries) {
+    const std::string name = In(folder, entry.name), temp = In(folder, entry.temp_name);
+    int code = 0;
+    if (Present(dir, temp, code)) code = Rename(dir, temp, name);
+    if (code != 0) return FailureOf(code, "replace", name);
+  }
+  return {};
+}
+
+Result ClearStagedSet(const std::string& folder, Handle dir) {
+  const std::string path = In(folder, kRecordName);
+  if (const int code = Remove(dir, path); code != 0 && code != kFileNotFound)
+    return FailureOf(code, "delete", path, kNewSetInPlace);
+  return {};
 }
 
 Result RecoverOutputSet(const std::string& folder, Handle dir) {

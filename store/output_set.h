@@ -63,6 +63,16 @@ Result SyncNextOutput(OutputSet& set, bool& done);
 // failed rename undoes the ones before it, so the old set stands; a failure once the new set
 // stands says so in its place.
 Result CommitOutputSet(OutputSet& set);
+// The set left for a group commit: the record made whole (as the commit's first step) and every
+// file closed without waiting for the disk; nothing is put in place. The set then stands as a
+// whole record for the next start: PlaceStagedSet, once the group is on the disk, or a recovery.
+Result StageOutputSet(OutputSet& set);
+// A staged set of folder, once every file of its group is on the disk: each new file put at its
+// name. Its record stays, so that a crash before the renames reach the disk is finished by the
+// next start; ClearStagedSet removes it once they have.
+Result PlaceStagedSet(const std::string& folder, Handle dir);
+Result ClearStagedSet(const std::string& folder, Handle dir);
+
 // What a stop does with the set: the old set left whole and what the set made removed, best
 // effort (the stop is already under way, and a failure here has nowhere to go).
 void AbandonOutputSet(OutputSet& set);

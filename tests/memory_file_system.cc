@@ -412,6 +412,20 @@ bool MemoryFileSystem::IsPrivate(const std::string& path) const {
   return node != nodes_.end() && node->second.private_to_user;
 }
 
+int MemoryFileSystem::LetGoOfFolder(Handle folder) {
+  const auto found = folders_.find(folder);
+  if (const int code = Enter("LetGoOfFolder " + (found == folders_.end() ? "?" : found->second)))
+    return code;
+  if (found != folders_.end()) held_.erase(found->second);
+  return 0;
+}
+
+bool MemoryFileSystem::SyncFileSystem(Handle folder, int& code) {
+  const auto found = folders_.find(folder);
+  code = Enter("SyncFileSystem " + (found == folders_.end() ? "?" : found->second));
+  return true;
+}
+
 int MemoryFileSystem::HoldFolder(Handle folder, bool& not_regular) {
   not_regular = false;
   const auto found = folders_.find(folder);

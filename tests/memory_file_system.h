@@ -87,6 +87,9 @@ class MemoryFileSystem final : public FileSystem {
   int MakeFolder(Handle folder, const std::string& name) override;
   int MakePrivate(Handle handle) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
+  int LetGoOfFolder(Handle folder) override;
+  bool SyncFileSystem(Handle folder, int& code) override;
+  bool InMemory(Handle) override { return false; }
   std::string FolderPath(Handle folder) override;
   int ProcessId() override { return kProcessId; }
   int UseAsStandardInput(const std::string& path, bool& is_folder) override;

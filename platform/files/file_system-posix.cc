@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +78,9 @@ class PosixFileSystem final : public FileSystem {
   int MakeFolder(Handle folder, const std::string& name) override;
   int MakePrivate(Handle handle) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
+  int LetGoOfFolder(Handle folder) override;
+  bool SyncFileSystem(Handle folder, int& code) override;
+  bool InMemory(Handle folder) override;
   std::string FolderPath(Handle folder) override;
   int ProcessId() override;
   int UseAsStandardInput(const std::string& path, bool& is_folder) override;
@@ -238,12 +244,19 @@ int PosixFileSystem::MakeFolder(Handle folder, const std::string& name) {
   return error == EEXIST ? kPathNotFound : CommonCode(error);
 }
 
+namespace {
+
+// The folders this process holds, each by its lock file open.
+struct Held {
+  dev_t device;
+  ino_t inode;
+  int lock;
+};
+std::vector<Held> held;
+
+}  // namespace
+
 int PosixFileSystem::HoldFolder(Handle folder, bool& not_regular) {
-  struct Held {
-    dev_t device;
-    ino_t inode;
-  };
-  static std::vector<Held> held;
   not_regular = false;
   struct stat info {};
   if (fstat(Fd(folder), &info) != 0) return CommonCode(errno);
@@ -273,8 +286,43 @@ int PosixFileSystem::HoldFolder(Handle folder, bool& not_regular) {
     close(fd);
     return error == EWOULDBLOCK ? kFolderInUse : CommonCode(error);
   }
-  held.push_back({info.st_dev, info.st_ino});
+  held.push_back({info.st_dev, info.st_ino, fd});
   return 0;
+}
+
+int PosixFileSystem::LetGoOfFolder(Handle folder) {
+  struct stat info {};
+  if (fstat(Fd(folder), &info) != 0) return CommonCode(errno);
+  for (auto h = held.begin(); h != held.end(); ++h) {
+    if (h->device != info.st_dev || h->inode != info.st_ino) continue;
+    const int lock = h->lock;
+    held.erase(h);
+    return close(lock) == 0 ? 0 : CommonCode(errno);
+  }
+  return 0;
+}
+
+bool PosixFileSystem::SyncFileSystem(Handle folder, int& code) {
+#ifdef __linux__
+  code = syncfs(Fd(folder)) == 0 ? 0 : WriteCode(errno);
+  return true;
+#else
+  (void)folder;
+  code = 0;
+  return false;
+#endif
+}
+
+bool PosixFileSystem::InMemory(Handle folder) {
+#ifdef __linux__
+  struct statfs info {};
+  constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
+  return fstatfs(Fd(folder), &info) == 0 &&
+         (static_cast<long>(info.f_type) == kTmpfs || static_cast<long>(info.f_type) == kRamfs);
+#else
+  (void)folder;
+  return false;
+#endif
 }
 
 std::string PosixFileSystem::FolderPath(Handle folder) {

@@ -77,6 +77,14 @@ class Win32FileSystem final : public FileSystem {
   // user's own folders are the user's.
   int MakePrivate(Handle) override { return 0; }
   int HoldFolder(Handle folder, bool& not_regular) override;
+  // Each set of a batch commits itself here (no sync of a whole file system): a held folder is
+  // held to the end.
+  int LetGoOfFolder(Handle) override { return 0; }
+  bool SyncFileSystem(Handle, int& code) override {
+    code = 0;
+    return false;
+  }
+  bool InMemory(Handle) override { return false; }
   std::string FolderPath(Handle folder) override;
   int ProcessId() override;
   int UseAsStandardInput(const std::string& path, bool& is_folder) override;

@@ -81,6 +81,15 @@ class FileSystem {
   // of another failure, not_regular when a link or a non-file is at the lock file's name. A
   // folder this process holds already (through another name too) is accepted.
   virtual int HoldFolder(Handle folder, bool& not_regular) = 0;
+  // Lets go of a folder HoldFolder holds, for another process to hold: 0, or the code of the
+  // failure.
+  virtual int LetGoOfFolder(Handle folder) = 0;
+  // Makes everything written and renamed on the file system of the open folder durable, with one
+  // flush of the disk however many files: false (nothing done) where the system has no such call.
+  // It flushes other programs' data on that file system too.
+  virtual bool SyncFileSystem(Handle folder, int& code) = 0;
+  // Whether the open folder's file system lives in memory (tmpfs), where a sync costs nothing.
+  virtual bool InMemory(Handle folder) = 0;
   // Where the open folder is now, as an absolute path without links; empty when the system does
   // not say.
   virtual std::string FolderPath(Handle folder) = 0;

@@ -178,7 +178,10 @@ bool ignored_at_start[std::size(kGroupSignals)] = {};
 // The run's signals as a started program's, and the run killed with a server killed from
 // outside, whose batch then tells the set as failed: no run is left behind it, holding its
 // worker's folder while the next set comes.
+bool forked_for_batch = false;
+
 void BecomeRun(pid_t server) {
+  forked_for_batch = true;
   for (std::size_t i = 0; i < std::size(kGroupSignals); ++i)
     if (!ignored_at_start[i]) signal(kGroupSignals[i], SIG_DFL);
 #ifdef __linux__
@@ -259,6 +262,8 @@ void ServeWorker(ProgramMain program) {
   }
   _exit(0);
 }
+
+bool ForkedForBatch() { return forked_for_batch; }
 
 int ProcessorCount() {
   cpu_set_t usable;

@@ -13,6 +13,8 @@ int WorkerProcess::Run(const Worker&) { return kAccessDenied; }
 
 void ServeWorker(ProgramMain) { std::_Exit(0); }
 
+bool ForkedForBatch() { return false; }
+
 int ProcessorCount() { return 1; }
 
 }  // namespace platform

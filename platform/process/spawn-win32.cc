@@ -119,6 +119,8 @@ int WorkerProcess::Run(const Worker& worker) {
 // Never started here: there is nothing to serve, and it ends at once.
 void ServeWorker(ProgramMain) { std::_Exit(0); }
 
+bool ForkedForBatch() { return false; }
+
 int ProcessorCount() {
   const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
   return count > 0 ? static_cast<int>(count) : 1;

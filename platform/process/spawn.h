@@ -50,6 +50,13 @@ class WorkerProcess {
 // The one argument with which the batch starts the process its worker's sets are forked from.
 inline constexpr std::string_view kServeWorkerArgument = "--serve-batch-worker";
 
+// The first argument of a set's run that commits with a group of its batch's sets; taken only in
+// a run a worker's server made (ForkedForBatch).
+inline constexpr std::string_view kGroupCommitArgument = "--commit-with-group";
+
+// Whether this process is a set's run, forked by a worker's server.
+bool ForkedForBatch();
+
 // The whole program for one set's arguments; it ends the process, or returns its exit status.
 using ProgramMain = int (*)(const std::vector<std::string>& arguments);
 
