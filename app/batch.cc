@@ -19,7 +19,6 @@
 #include "input/input_dialogue.h"
 #include "platform/console/console.h"
 #include "platform/events/signals.h"
-#include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
@@ -27,6 +26,8 @@
 #include "platform/process/streams.h"
 #include "platform/text/codepage.h"
 #include "report/indicators_csv.h"
+#include "store/files.h"
+#include "store/output_folder.h"
 
 namespace app {
 
@@ -157,17 +158,17 @@ void ComputeYear(BatchSet& set) {
 }
 
 std::string WorkerFolder(int worker) {
-  return platform::OutputPath(kWorkFolder) + "/" + std::to_string(worker);
+  return store::OutputPath(kWorkFolder) + "/" + std::to_string(worker);
 }
 
 // Whether the file holds these bytes and no others.
 bool Holds(const std::string& path, std::string_view bytes) {
-  platform::File file;
-  if (!platform::OpenIfPresent(file, path)) return false;
+  store::File file;
+  if (!store::OpenIfPresent(file, path)) return false;
   std::string held;  // one byte more than wanted at most, to tell a longer file
-  for (char c = 0; held.size() <= bytes.size() && !platform::AtEnd(file); held += c)
-    platform::ReadExact(file, &c, 1);
-  platform::CloseFile(file);
+  for (char c = 0; held.size() <= bytes.size() && !store::AtEnd(file); held += c)
+    store::ReadExact(file, &c, 1);
+  store::CloseFile(file);
   return held == bytes;
 }
 
@@ -176,10 +177,10 @@ bool Holds(const std::string& path, std::string_view bytes) {
 // anything to put there.
 void PutUnlessHeld(const std::string& path, std::string_view bytes) {
   if (Holds(path, bytes)) return;
-  platform::File file;
-  platform::CreateOutput(file, path);
-  platform::WriteBytes(file, bytes);
-  platform::CloseFile(file);
+  store::File file;
+  store::CreateOutput(file, path);
+  store::WriteBytes(file, bytes);
+  store::CloseFile(file);
 }
 
 template <std::size_t size>
@@ -188,23 +189,32 @@ std::string_view BytesOf(const std::array<std::uint8_t, size>& data) {
 }
 
 // A worker reads the same font and picture header as a single run started here: this run's,
-// put in its working directory, where a run looks first.
+// put in its working directory, where a run looks first. The folders are the user's alone, made
+// and opened through the output folder the batch holds, so that no other user can give a worker
+// its resources or read a set's report there.
 void PrepareWorkerFolders(int workers) {
-  platform::MakeFolder(platform::OutputPath(kWorkFolder));
+  store::OpenPrivateFolder(store::OutputPath(kWorkFolder));
   for (int w = 0; w < workers; ++w) {
     const std::string folder = WorkerFolder(w);
-    platform::MakeFolder(folder);
+    store::OpenPrivateFolder(folder);
+    // A batch killed while it put the resources here left their record: finished or undone, as
+    // a single run does in its folder, before anything else is made here.
+    store::RecoverOutputs(folder);
     PutUnlessHeld(folder + "/" + kFontName, BytesOf(chart::Font));
     PutUnlessHeld(folder + "/" + kBmpHeaderName, BytesOf(chart::BmpHeader));
   }
-  platform::CommitOutputs();
+  store::CommitOutputs();
 }
 
 platform::Worker WorkerFor(const BatchSet& set, int worker) {
   std::string input(1, set.row.key);
   input += '\n';
   for (const std::string& figure : set.row.figures) input += figure + "\n";
-  return {{"-o", platform::OutputPath(set.row.name)}, WorkerFolder(worker), std::move(input)};
+  const std::string folder = WorkerFolder(worker);
+  return {{"-o", store::OutputPath(set.row.name)},
+          folder,
+          store::OpenedFolderHandle(folder),
+          std::move(input)};
 }
 
 std::string StatusText(const BatchSet& set) {
@@ -221,9 +231,9 @@ std::string SummaryHeading() {
 }
 
 void WriteSummaryCsv(const std::vector<BatchSet>& sets) {
-  platform::File file;
-  platform::CreateOutput(file, platform::OutputPath(kSummaryCsv));
-  platform::WriteTextLine(file, std::string(platform::kUtf8ByteOrderMark) + SummaryHeading());
+  store::File file;
+  store::CreateOutput(file, store::OutputPath(kSummaryCsv));
+  store::WriteTextLine(file, std::string(platform::kUtf8ByteOrderMark) + SummaryHeading());
   for (const BatchSet& set : sets) {
     if (!set.done) continue;
     const int code = set.row.code ? set.row.code : set.status;
@@ -231,9 +241,9 @@ void WriteSummaryCsv(const std::vector<BatchSet>& sets) {
                        std::to_string(code) + ";" + CsvField(ShownText(StatusText(set)));
     for (const calc::Extended& value : set.year)
       line.append(";").append(code == 0 ? report::CsvNumber(value) : std::string());
-    platform::WriteTextLine(file, line);
+    store::WriteTextLine(file, line);
   }
-  platform::CloseFile(file);
+  store::CloseFile(file);
 }
 
 std::string HtmlCells(std::string_view tag, const std::vector<std::string>& cells) {
@@ -244,15 +254,15 @@ std::string HtmlCells(std::string_view tag, const std::vector<std::string>& cell
 }
 
 void WriteSummaryHtml(const std::vector<BatchSet>& sets) {
-  platform::File file;
-  platform::CreateOutput(file, platform::OutputPath(kSummaryHtml));
-  platform::WriteTextLine(file, "<!DOCTYPE html>");
-  platform::WriteTextLine(file, "<html lang=\"ru\"><head><meta charset=\"utf-8\">");
-  platform::WriteTextLine(file, "<title>ekonomik: сводка</title></head><body>");
-  platform::WriteTextLine(file, "<table border=\"1\">");
+  store::File file;
+  store::CreateOutput(file, store::OutputPath(kSummaryHtml));
+  store::WriteTextLine(file, "<!DOCTYPE html>");
+  store::WriteTextLine(file, "<html lang=\"ru\"><head><meta charset=\"utf-8\">");
+  store::WriteTextLine(file, "<title>ekonomik: сводка</title></head><body>");
+  store::WriteTextLine(file, "<table border=\"1\">");
   std::vector<std::string> heading = SplitFields(SummaryHeading());
   for (std::string& cell : heading) cell = HtmlEscaped(cell);
-  platform::WriteTextLine(file, HtmlCells("th", heading));
+  store::WriteTextLine(file, HtmlCells("th", heading));
   for (const BatchSet& set : sets) {
     if (!set.done) continue;
     const int code = set.row.code ? set.row.code : set.status;
@@ -264,16 +274,16 @@ void WriteSummaryHtml(const std::vector<BatchSet>& sets) {
                                       HtmlEscaped(ShownText(StatusText(set)))};
     for (const calc::Extended& value : set.year)
       cells.push_back(code == 0 ? report::CsvNumber(value) : std::string());
-    platform::WriteTextLine(file, HtmlCells("td", cells));
+    store::WriteTextLine(file, HtmlCells("td", cells));
   }
-  platform::WriteTextLine(file, "</table></body></html>");
-  platform::CloseFile(file);
+  store::WriteTextLine(file, "</table></body></html>");
+  store::CloseFile(file);
 }
 
 void WriteSummary(const std::vector<BatchSet>& sets) {
   WriteSummaryCsv(sets);
   WriteSummaryHtml(sets);
-  platform::CommitOutputs();
+  store::CommitOutputs();
 }
 
 using Clock = std::chrono::steady_clock;
@@ -403,6 +413,10 @@ void RunSets(std::vector<BatchSet>& sets, int workers) {
 
 }  // namespace
 
+std::vector<std::string_view> BatchFileNames() {
+  return {kSummaryCsv, kSummaryHtml, kFontName, kBmpHeaderName};
+}
+
 std::string BatchTemplate() {
   std::string heading = std::string(platform::kUtf8ByteOrderMark) + "Имя;Браузер (i или o)";
   for (const std::string& name : FigureNames()) heading.append(";").append(CsvField(name));
@@ -414,10 +428,10 @@ std::string BatchTemplate() {
 
 void RunBatch(const std::string& variants_file, int jobs) {
   platform::WatchSignals();  // the batch waits on its workers: a signal must reach it meanwhile
-  platform::MakeOutputFolder();
-  platform::LockFolder(platform::OutputFolder());
+  store::MakeOutputFolder();
+  store::LockFolder(store::OutputFolder());
   // The summary of a batch killed while it was put in place: whole again before it is written.
-  platform::RecoverOutputs(platform::OutputFolder());
+  store::RecoverOutputs(store::OutputFolder());
   LoadResources();
   std::vector<BatchSet> sets;
   for (BatchRow& row : ReadVariants(variants_file, FigureNames().size())) {
@@ -426,19 +440,22 @@ void RunBatch(const std::string& variants_file, int jobs) {
     set.done = row.code != 0;  // a bad row is done as soon as it is read
     set.row = std::move(row);
   }
-  const int workers =
-      std::clamp(jobs > 0 ? jobs : platform::ProcessorCount(), 1, platform::kMostWorkers);
-  PrepareWorkerFolders(workers);
+  const auto to_run = static_cast<int>(
+      std::count_if(sets.begin(), sets.end(), [](const BatchSet& set) { return !set.done; }));
+  // No more workers than sets: each has a folder of its own to make.
+  const int workers = std::min(
+      std::clamp(jobs > 0 ? jobs : platform::ProcessorCount(), 1, platform::kMostWorkers), to_run);
+  if (workers > 0) PrepareWorkerFolders(workers);
   // At once, so that a batch stopped before its first second never leaves the summary of another.
   WriteSummary(sets);
   RunSets(sets, workers);
   WriteSummary(sets);
   const auto failed = static_cast<std::size_t>(std::count_if(
       sets.begin(), sets.end(), [](const BatchSet& set) { return set.row.code || set.status; }));
-  const std::string last =
-      "Наборов: " + std::to_string(sets.size()) + ", готово " +
-      std::to_string(sets.size() - failed) + ", с ошибкой " + std::to_string(failed) +
-      ". Сводка: " + platform::NativePath(platform::OutputPath(kSummaryHtml)) + "\n";
+  const std::string last = "Наборов: " + std::to_string(sets.size()) + ", готово " +
+                           std::to_string(sets.size() - failed) + ", с ошибкой " +
+                           std::to_string(failed) +
+                           ". Сводка: " + store::ShownPath(store::OutputPath(kSummaryHtml)) + "\n";
   if (!platform::WriteAll(platform::StandardOutput(), last))
     platform::ErrorStop(platform::kDiskWriteError, "console output");
   platform::EndProcess(failed ? kSomeSetsFailed : 0);

@@ -17,6 +17,10 @@ inline constexpr int kSomeSetsFailed = 1;
 std::string UrlEncoded(std::string_view name);
 std::string HtmlEscaped(std::string_view text);
 
+// The files a batch itself puts in place: the summary in the output folder, the resources in its
+// workers' folders.
+std::vector<std::string_view> BatchFileNames();
+
 // The heading row of the variants' file and one example row, each ending with CR LF.
 std::string BatchTemplate();
 

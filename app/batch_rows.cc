@@ -11,10 +11,10 @@
 #include "calc/real.h"
 #include "input/input_dialogue.h"
 #include "platform/files/file_system.h"
-#include "platform/files/files.h"
 #include "platform/process/error_stop.h"
 #include "platform/text/codepage.h"
 #include "report/formula_report.h"
+#include "store/files.h"
 
 namespace app {
 namespace {
@@ -161,7 +161,7 @@ const std::vector<std::string>& ProgramsOwnNames() {
     std::vector<std::string> folded;
     for (std::string_view name : {std::string_view(kFontName), std::string_view(kBmpHeaderName),
                                   std::string_view(report::kReportName), platform::kLockName,
-                                  platform::kRecordName, kWorkFolder, kSummaryCsv, kSummaryHtml})
+                                  store::kRecordName, kWorkFolder, kSummaryCsv, kSummaryHtml})
       folded.push_back(FoldedName(name));
     return folded;
   }();
@@ -317,20 +317,20 @@ VariantRows ReadVariantsText(std::string_view text, std::size_t figure_count) {
 }
 
 std::vector<BatchRow> ReadVariants(const std::string& path, std::size_t figure_count) {
-  platform::File file;
+  store::File file;
   const std::string name = "\"" + platform::Utf8ToCp866(path) + "\"";
   // The advice of a missing file by default speaks of the resources, not of this one.
-  if (!platform::OpenIfPresent(file, path))
+  if (!store::OpenIfPresent(file, path))
     platform::ErrorStop(platform::kFileNotFound, "open " + name, platform::MissingFileAdvice());
   // The whole file, its lines told apart afterwards: a line may end with CR alone, which the
   // file's reader leaves inside a line. The reader takes a CR before each LF away, so CR LF in
   // its place gives every line end back as it was.
   std::string text, piece;
-  while (!platform::AtEnd(file)) {
-    platform::ReadTextLine(file, piece, std::string::npos);
-    text.append(piece).append(platform::kLineEnd);
+  while (!store::AtEnd(file)) {
+    store::ReadTextLine(file, piece, std::string::npos);
+    text.append(piece).append(store::kLineEnd);
   }
-  platform::CloseFile(file);
+  store::CloseFile(file);
   VariantRows read = ReadVariantsText(text, figure_count);
   if (read.code != 0)
     platform::ErrorStop(

@@ -10,13 +10,14 @@
 #include "html/export_html.h"
 #include "input/input_dialogue.h"
 #include "platform/console/console.h"
-#include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
 #include "platform/text/codepage.h"
 #include "report/formula_report.h"
 #include "report/indicators_csv.h"
+#include "store/files.h"
+#include "store/output_folder.h"
 
 namespace app {
 namespace {
@@ -35,7 +36,7 @@ void DrawCharts() {
   for (const chart::Chart& chart : chart::kCharts) {
     chart::DrawChart(calc::IndicatorSet.*chart.series, std::string(chart::kTimeAxis),
                      std::string(chart.title), chart.percent);
-    chart::SaveBitmap(platform::OutputPath(chart.file));
+    chart::SaveBitmap(store::OutputPath(chart.file));
   }
 }
 
@@ -44,36 +45,33 @@ void SayFarewell(bool open_page) {
   platform::ClearWindow();
   platform::SetTextColor(platform::kLightGrey);
   platform::Write("Приятного апетита. Бай!!!"_cp866);
-  const std::string page = platform::NativePath(platform::OutputPath(html::kPageName));
-  platform::SetClosingLine(page);
-  if (open_page) platform::SetFileToOpen(page);
+  if (open_page) platform::SetFileToOpen(store::ShownPath(store::OutputPath(html::kPageName)));
 }
 
 void RemoveBannerOnStop(platform::StopCause) { RemoveBanner(); }
 
 void PrepareFolders() {
-  platform::LockFolder(".");
-  platform::MakeOutputFolder();
-  platform::LockFolder(platform::OutputFolder());
+  store::LockFolder(".");
+  store::MakeOutputFolder();
+  store::LockFolder(store::OutputFolder());
   // Both written to at the end, and found unwritable now rather than after the 27th figure.
-  platform::ProveWritable(".");
-  platform::ProveWritable(platform::OutputFolder());
+  store::ProveWritable(".");
+  store::ProveWritable(store::OutputFolder());
   // A run killed in its commit left a record: its set is finished or undone before anything else.
-  platform::RecoverOutputs(platform::OutputFolder());
+  store::RecoverOutputs(store::OutputFolder());
   // What lies at the names the run writes is looked at now, before any figure is typed.
-  platform::CheckReplaceable(report::kReportName);
-  for (std::string_view name : OutputNames())
-    platform::CheckReplaceable(platform::OutputPath(name));
+  store::CheckReplaceable(report::kReportName);
+  for (std::string_view name : OutputNames()) store::CheckReplaceable(store::OutputPath(name));
 }
 
 // A resource file from the first of its folders that has it; error 2 names every place tried.
-void OpenResource(platform::File& file, const char* name) {
+void OpenResource(store::File& file, const char* name) {
   std::string tried;
   for (std::size_t i = 0;; ++i) {
     const std::string folder = platform::ResourceFolder(i);
     if (folder.empty()) break;
     const std::string path = folder == "." ? name : folder + "/" + name;
-    if (platform::OpenIfPresent(file, path)) return;
+    if (store::OpenIfPresent(file, path)) return;
     tried += (tried.empty() ? "" : ", ") + platform::Utf8ToCp866(folder);
   }
   platform::ErrorStop(platform::kFileNotFound,
@@ -105,13 +103,13 @@ int PageWidthForKey(int key) {
 }
 
 void LoadResources() {
-  platform::File DataFile;
+  store::File DataFile;
   OpenResource(DataFile, kFontName);
-  platform::ReadExact(DataFile, chart::Font.data(), chart::Font.size());
-  platform::CloseFile(DataFile);
+  store::ReadExact(DataFile, chart::Font.data(), chart::Font.size());
+  store::CloseFile(DataFile);
   OpenResource(DataFile, kBmpHeaderName);
-  platform::ReadExact(DataFile, chart::BmpHeader.data(), chart::BmpHeader.size());
-  platform::CloseFile(DataFile);
+  store::ReadExact(DataFile, chart::BmpHeader.data(), chart::BmpHeader.size());
+  store::CloseFile(DataFile);
 }
 
 void RunProgram(bool open_page) {
@@ -127,12 +125,14 @@ void RunProgram(bool open_page) {
   report::WriteFormulaReport();
   html::ExportHtml(report::ReportFile);
   DrawCharts();
-  input::WriteFiguresFile(platform::OutputPath(input::kFiguresName), calc::IndicatorSet.PageWidth);
-  report::WriteIndicatorsCsv(platform::OutputPath(report::kIndicatorsName));
+  input::WriteFiguresFile(store::OutputPath(input::kFiguresName), calc::IndicatorSet.PageWidth);
+  report::WriteIndicatorsCsv(store::OutputPath(report::kIndicatorsName));
   // The new set replaces the old one only when all of it is written; the report goes last, so
-  // that a stop before it leaves the marker of an unfinished run.
-  platform::CommitOutputs();
-  platform::DeleteScratch(report::ReportFile);
+  // that a stop before it leaves the marker of an unfinished run. Once it stands the run's last
+  // line says where the page is, on every way out.
+  store::SetPlacedLine(store::ShownPath(store::OutputPath(html::kPageName)));
+  store::CommitOutputs();
+  store::DeleteScratch(report::ReportFile);
   RemoveBanner();
   SayFarewell(open_page);
 }

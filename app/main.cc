@@ -8,12 +8,14 @@
 #include "app/options.h"
 #include "platform/console/console.h"
 #include "platform/events/signals.h"
-#include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/process/arguments.h"
 #include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
 #include "platform/process/streams.h"
+#include "store/commit_record.h"
+#include "store/files.h"
+#include "store/output_folder.h"
 
 namespace {
 
@@ -45,10 +47,14 @@ int RunWith(const std::vector<std::string>& arguments) {
     case app::Options::kBatch:
       break;
   }
-  if (!options.output_folder.empty()) platform::ChooseOutputFolder(options.output_folder);
+  std::vector<std::string> own_names;
+  for (const auto& names : {app::OutputNames(), app::BatchFileNames()})
+    own_names.insert(own_names.end(), names.begin(), names.end());
+  store::SetOwnNames(std::move(own_names));
+  if (!options.output_folder.empty()) store::ChooseOutputFolder(options.output_folder);
   // The figures' file first: how the signals are taken depends on what the input is, and until
   // the signals are taken, one ends the run at once, with nothing yet to put back.
-  if (!options.figures_file.empty()) platform::UseAsStandardInput(options.figures_file);
+  if (!options.figures_file.empty()) store::UseAsStandardInput(options.figures_file);
   platform::HandleSignals();
   if (options.action == app::Options::kBatch) app::RunBatch(options.batch_file, options.jobs);
   platform::ChooseConsole();

@@ -14,11 +14,12 @@
 #include "html/convert_report_line.h"
 #include "html/export_html.h"
 #include "input/input_dialogue.h"
-#include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "report/formula_report.h"
 #include "report/indicators_csv.h"
 #include "report/number_text.h"
+#include "store/files.h"
+#include "store/output_folder.h"
 #include "tests/figures.h"
 #include "tests/test_support.h"
 
@@ -32,7 +33,7 @@ class Fixture {
  public:
   Fixture() {
     setenv("HOME", folder_.path().c_str(), 1);
-    platform::MakeOutputFolder();  // the page and the pictures are written into it
+    store::MakeOutputFolder();  // the page and the pictures are written into it
     testing_support::EnterFigures(testing_support::ReportExample());
     calc::ComputeIndicators();
     calc::IndicatorSet.PageWidth = calc::kWidePageWidth;
@@ -53,7 +54,7 @@ std::vector<std::string> ReportLines() {
   Prepared();
   report::WriteFormulaReport();
   const std::string bytes = ReadWholeFile("Exit.txt");
-  platform::DeleteScratch(report::ReportFile);
+  store::DeleteScratch(report::ReportFile);
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
        start = end + 2)
@@ -94,7 +95,7 @@ void BM_WriteFormulaReport(benchmark::State& state) {
   Prepared();
   for (auto _ : state) {
     report::WriteFormulaReport();
-    platform::DeleteScratch(report::ReportFile);
+    store::DeleteScratch(report::ReportFile);
   }
 }
 BENCHMARK(BM_WriteFormulaReport);
@@ -105,8 +106,8 @@ void BM_DrawChartAndSaveBitmap(benchmark::State& state) {
   for (auto _ : state) {
     chart::DrawChart(calc::IndicatorSet.*chart.series, std::string(chart::kTimeAxis),
                      std::string(chart.title), chart.percent);
-    chart::SaveBitmap(platform::OutputPath(chart.file));
-    platform::CommitOutputs();
+    chart::SaveBitmap(store::OutputPath(chart.file));
+    store::CommitOutputs();
   }
 }
 BENCHMARK(BM_DrawChartAndSaveBitmap);
@@ -121,13 +122,12 @@ void BM_OutputStage(benchmark::State& state) {
     for (const chart::Chart& chart : chart::kCharts) {
       chart::DrawChart(calc::IndicatorSet.*chart.series, std::string(chart::kTimeAxis),
                        std::string(chart.title), chart.percent);
-      chart::SaveBitmap(platform::OutputPath(chart.file));
+      chart::SaveBitmap(store::OutputPath(chart.file));
     }
-    input::WriteFiguresFile(platform::OutputPath(input::kFiguresName),
-                            calc::IndicatorSet.PageWidth);
-    report::WriteIndicatorsCsv(platform::OutputPath(report::kIndicatorsName));
-    platform::CommitOutputs();
-    platform::DeleteScratch(report::ReportFile);
+    input::WriteFiguresFile(store::OutputPath(input::kFiguresName), calc::IndicatorSet.PageWidth);
+    report::WriteIndicatorsCsv(store::OutputPath(report::kIndicatorsName));
+    store::CommitOutputs();
+    store::DeleteScratch(report::ReportFile);
   }
 }
 BENCHMARK(BM_OutputStage);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "chart/canvas.h"
-#include "platform/files/files.h"
+#include "store/files.h"
 
 namespace chart {
 
@@ -22,11 +22,11 @@ std::string_view AsChars(const std::array<std::uint8_t, N>& bytes) {
 
 void SaveBitmap(std::string_view path) {
   // The canvas holds its rows as the picture does, so the picture is the header and the canvas.
-  platform::File file;
-  platform::CreateOutput(file, path);
-  platform::WriteBytes(file, AsChars(BmpHeader));
-  platform::WriteBytes(file, AsChars(Canvas));
-  platform::CloseFile(file);
+  store::File file;
+  store::CreateOutput(file, path);
+  store::WriteBytes(file, AsChars(BmpHeader));
+  store::WriteBytes(file, AsChars(Canvas));
+  store::CloseFile(file);
 }
 
 }  // namespace chart

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chart/canvas.h"
-#include "platform/files/files.h"
+#include "store/files.h"
 #include "tests/test_support.h"
 
 namespace chart {
@@ -23,7 +23,7 @@ class SaveBitmapTest : public testing::Test {
   // The picture as the run leaves it: saved, then put in place with the rest of the set.
   static void Save(const char* name) {
     SaveBitmap(name);
-    platform::CommitOutputs();
+    store::CommitOutputs();
   }
   testing_support::ScratchFolder folder_;
 };

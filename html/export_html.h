@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/files/files.h"
+#include "store/files.h"
 
 namespace html {
 
@@ -12,6 +12,6 @@ inline constexpr std::string_view kPageName = "index.html";
 
 // Reads the report from its first line to its end through ReportFile and writes the page
 // kPageName in the output folder in cp1251, as one file of the output set.
-void ExportHtml(platform::File& ReportFile);
+void ExportHtml(store::File& ReportFile);
 
 }  // namespace html

@@ -10,6 +10,7 @@
 #include "html/convert_letters.h"
 #include "platform/files/folders.h"
 #include "platform/text/codepage.h"
+#include "store/output_folder.h"
 #include "tests/test_support.h"
 
 namespace html {
@@ -26,12 +27,12 @@ class ExportHtmlTest : public testing::Test {
   void SetUp() override {
     previous_home_ = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", folder_.path().c_str(), 1);
-    platform::ChooseOutputFolder("");  // settled anew from this HOME
+    store::ChooseOutputFolder("");  // settled anew from this HOME
     calc::IndicatorSet.PageWidth = 95;
   }
   void TearDown() override {
     setenv("HOME", previous_home_.c_str(), 1);
-    platform::ChooseOutputFolder("");
+    store::ChooseOutputFolder("");
   }
   std::filesystem::path Page() const { return folder_.path() / "Documents/Экономик/index.html"; }
 
@@ -53,14 +54,14 @@ const std::string kChartSection = Cp1251(
 
 // The report as the formula report leaves it: open, rewound, read through the same handle.
 void ExportReport(const std::string& cp866) {
-  platform::File report;
-  platform::CreateScratch(report, "Exit.txt");
-  platform::WriteBytes(report, cp866);
-  platform::RewindForReading(report);
-  platform::MakeOutputFolder();
+  store::File report;
+  store::CreateScratch(report, "Exit.txt");
+  store::WriteBytes(report, cp866);
+  store::RewindForReading(report);
+  store::MakeOutputFolder();
   ExportHtml(report);
-  platform::CommitOutputs();
-  platform::DeleteScratch(report);
+  store::CommitOutputs();
+  store::DeleteScratch(report);
 }
 
 const std::string kHead = Cp1251(

@@ -7,9 +7,9 @@
 
 #include "calc/indicator_set.h"
 #include "platform/console/console.h"
-#include "platform/files/files.h"
 #include "platform/process/error_stop.h"
 #include "platform/text/codepage.h"
+#include "store/files.h"
 
 namespace input {
 namespace {
@@ -276,16 +276,16 @@ void WriteFiguresFile(std::string_view path, int page_width) {
   // Read back, the figures file gives the same run: the key of the page width first, then each
   // figure as it was typed, its name after blanks where the reader drops the rest of the line.
   constexpr std::size_t kNameColumn = 24;
-  platform::File file;
-  platform::CreateOutput(file, path);
-  platform::WriteTextLine(file, page_width == calc::kWidePageWidth ? "i" : "o");
+  store::File file;
+  store::CreateOutput(file, path);
+  store::WriteTextLine(file, page_width == calc::kWidePageWidth ? "i" : "o");
   for (const TypedFigure& figure : TypedFigures) {
     std::string line = figure.text;
     line.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, line.size())), ' ');
     line += platform::Cp866ToUtf8(figure.name);
-    platform::WriteTextLine(file, line);
+    store::WriteTextLine(file, line);
   }
-  platform::CloseFile(file);
+  store::CloseFile(file);
 }
 
 }  // namespace input

@@ -8,9 +8,9 @@
 #include "calc/compute_indicators.h"
 #include "calc/indicator_set.h"
 #include "calc/rates.h"
-#include "platform/files/files.h"
 #include "platform/text/codepage.h"
 #include "report/number_text.h"
+#include "store/files.h"
 
 namespace report {
 namespace {
@@ -40,9 +40,9 @@ constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 // The report as it is written: its file, the line being made (one storage for all of them) and
 // the numbers' texts.
 struct Sheet {
-  explicit Sheet(platform::File& report) : file(report) {}
+  explicit Sheet(store::File& report) : file(report) {}
 
-  platform::File& file;
+  store::File& file;
   std::string line;
   NumberTexts numbers;
   // The weighted sums of line 14, once the first month has them.
@@ -64,8 +64,8 @@ void Append(Sheet& f, const Pieces&... pieces) {
 
 template <typename... Pieces>
 void WriteLine(Sheet& f, const Pieces&... pieces) {
-  Append(f, pieces..., platform::kLineEnd);
-  platform::WriteBytes(f.file, f.line);
+  Append(f, pieces..., store::kLineEnd);
+  store::WriteBytes(f.file, f.line);
   f.line.clear();
 }
 
@@ -255,14 +255,14 @@ void WriteCreditAndProfit(Sheet& f, int m, const RateTexts& rates) {
 
 }  // namespace
 
-platform::File ReportFile;
+store::File ReportFile;
 
 std::string RateText(calc::Extended rate) { return ShiftedRateText(rate, 0); }
 std::string PercentText(calc::Extended rate) { return ShiftedRateText(rate, 2) + "%"; }
 
 void WriteFormulaReport() {
   const RateTexts rates;
-  platform::CreateScratch(ReportFile, kReportName);
+  store::CreateScratch(ReportFile, kReportName);
   Sheet report(ReportFile);
   WriteLine(report, "Расчет ведется в тысячах рублей."_cp866);
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
@@ -272,7 +272,7 @@ void WriteFormulaReport() {
     WriteCreditAndProfit(report, m, rates);
   }
   IndicatorSet.Month = 12;
-  platform::RewindForReading(ReportFile);
+  store::RewindForReading(ReportFile);
 }
 
 }  // namespace report

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "calc/extended.h"
-#include "platform/files/files.h"
+#include "store/files.h"
 
 namespace report {
 
@@ -13,7 +13,7 @@ inline constexpr const char* kReportName = "Exit.txt";
 
 // The report, open from WriteFormulaReport until the driver deletes it once the page and the
 // pictures are in place. The page is built from this handle, never by opening the name again.
-extern platform::File ReportFile;
+extern store::File ReportFile;
 
 // Writes "Exit.txt" in the working directory into ReportFile: cp866, CR LF after every line, a
 // heading line and 36 lines for each month, 433 lines in all; then rewinds it for reading.

@@ -27,7 +27,7 @@ std::vector<std::string> ReportLines(const Figures& figures) {
   calc::ComputeIndicators();
   WriteFormulaReport();
   const std::string bytes = testing_support::ReadWholeFile("Exit.txt");
-  platform::DeleteScratch(ReportFile);
+  store::DeleteScratch(ReportFile);
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)

@@ -9,9 +9,9 @@
 
 #include "calc/indicator_set.h"
 #include "calc/real.h"
-#include "platform/files/files.h"
 #include "platform/text/codepage.h"
 #include "report/formula_report.h"
+#include "store/files.h"
 
 namespace report {
 namespace {
@@ -201,13 +201,13 @@ void AppendCsvMonths(std::string& line, const calc::MonthlySeries& series) {
 }
 
 void WriteIndicatorsCsv(std::string_view path) {
-  platform::File file;
-  platform::CreateOutput(file, path);
+  store::File file;
+  store::CreateOutput(file, path);
   std::string heading(platform::kUtf8ByteOrderMark);
   heading += platform::Cp866ToUtf8("Показатель;Обозначение"_cp866);
   for (int m = 1; m <= 12; ++m)
     (heading += ';') += platform::Cp866ToUtf8(IndicatorSet.MonthNames[static_cast<std::size_t>(m)]);
-  platform::WriteTextLine(file, heading);
+  store::WriteTextLine(file, heading);
   // One storage for every row, with room for the longest: a row's twelve values, each at most a
   // sign, 14 digits, a comma and an exponent, come after its name and label.
   std::string line;
@@ -216,9 +216,9 @@ void WriteIndicatorsCsv(std::string_view path) {
     line.clear();
     ((line += platform::Cp866ToUtf8(row.name)) += ';') += platform::Cp866ToUtf8(row.label);
     AppendCsvMonths(line, Months(row));
-    platform::WriteBytes(file, line += platform::kLineEnd);
+    store::WriteBytes(file, line += store::kLineEnd);
   }
-  platform::CloseFile(file);
+  store::CloseFile(file);
 }
 
 }  // namespace report

@@ -64,6 +64,9 @@ void RestoreConsole() { CurrentConsole().Restore(); }
 void FinishConsole() { CurrentConsole().Finish(); }
 void SetClosingLine(std::string line) { closing_line = std::move(line); }
 const std::string& ClosingLine() { return closing_line; }
+void WriteClosingLineOnStop() {
+  if (!closing_line.empty()) WriteAll(StandardOutput(), "\n" + closing_line + "\n");
+}
 void SuspendConsole() { CurrentConsole().Suspend(); }
 void ResumeConsole() { CurrentConsole().Resume(); }
 void ResizeConsole() { CurrentConsole().Resize(); }

@@ -78,6 +78,9 @@ void FinishConsole();
 // and after the console is put back: where the page is, as the system writes paths.
 void SetClosingLine(std::string line);
 const std::string& ClosingLine();
+// The closing line, when there is one, written by a stop that ends the run after its outputs
+// stand: best effort, as the stop has nowhere to tell a failure.
+void WriteClosingLineOnStop();
 // A file to open with the desktop's opener at the normal end, after the closing line (--open).
 void SetFileToOpen(std::string path);
 void SuspendConsole();

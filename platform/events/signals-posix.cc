@@ -110,6 +110,7 @@ void TakeSignal(const siginfo_t& info) {
     ResizeConsole();
   } else {
     EndBySignal(signal_number);
+    WriteClosingLineOnStop();
     RaiseDefault(signal_number);
   }
 }

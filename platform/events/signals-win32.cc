@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/console/console.h"
 #include "platform/events/signals.h"
 #include "platform/process/error_stop.h"
 
@@ -29,6 +30,7 @@ BOOL WINAPI OnControl(DWORD event) {
       return FALSE;
   }
   EndBySignal(status - 128);
+  WriteClosingLineOnStop();
   std::_Exit(status);
 }
 

@@ -56,7 +56,8 @@ FileSystem::Owner OwnerOf(uid_t owner) {
 class PosixFileSystem final : public FileSystem {
  public:
   Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) override;
-  Handle OpenToRead(Handle folder, const std::string& name, int& code, bool& not_regular) override;
+  Handle OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
+                    bool& not_regular) override;
   Handle CreateNew(Handle folder, const std::string& name, bool readable, int& code,
                    bool& exists) override;
   int Write(Handle file, std::string_view bytes) override;
@@ -72,6 +73,7 @@ class PosixFileSystem final : public FileSystem {
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle folder) override;
   int MakeFolder(Handle folder, const std::string& name) override;
+  int MakePrivate(Handle handle) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
   std::string FolderPath(Handle folder) override;
   int ProcessId() override;
@@ -91,13 +93,20 @@ Handle PosixFileSystem::OpenFolder(Handle folder, const std::string& name, bool 
   return fd < 0 ? kNoHandle : fd;
 }
 
-Handle PosixFileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+Handle PosixFileSystem::OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
                                    bool& not_regular) {
   not_regular = false;
   int fd;
   // Non-blocking, so that a FIFO planted at the name is refused at once instead of waited on.
-  do fd = openat(At(folder), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  do
+    fd = openat(At(folder), name.c_str(),
+                O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP && !follow) {
+    code = kAccessDenied;
+    not_regular = true;
+    return kNoHandle;
+  }
   if (fd < 0) {
     code = errno == ENOENT ? kFileNotFound : CommonCode(errno);
     return kNoHandle;
@@ -210,6 +219,14 @@ int PosixFileSystem::DeleteIfStill(Handle folder, Handle file, const std::string
 int PosixFileSystem::SyncFolder(Handle folder) {
   // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
   return fsync(Fd(folder)) == 0 || errno == EINVAL ? 0 : WriteCode(errno);
+}
+
+int PosixFileSystem::MakePrivate(Handle handle) {
+  struct stat info {};
+  if (fstat(Fd(handle), &info) != 0) return CommonCode(errno);
+  const mode_t mode = S_ISDIR(info.st_mode) ? 0700 : 0600;
+  if ((info.st_mode & 07777) == mode) return 0;
+  return fchmod(Fd(handle), mode) == 0 ? 0 : CommonCode(errno);
 }
 
 int PosixFileSystem::MakeFolder(Handle folder, const std::string& name) {

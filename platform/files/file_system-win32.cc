@@ -56,7 +56,8 @@ std::wstring FinalPathOf(HANDLE folder) {
 class Win32FileSystem final : public FileSystem {
  public:
   Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) override;
-  Handle OpenToRead(Handle folder, const std::string& name, int& code, bool& not_regular) override;
+  Handle OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
+                    bool& not_regular) override;
   Handle CreateNew(Handle folder, const std::string& name, bool readable, int& code,
                    bool& exists) override;
   int Write(Handle file, std::string_view bytes) override;
@@ -72,6 +73,9 @@ class Win32FileSystem final : public FileSystem {
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle) override { return 0; }  // MOVEFILE_WRITE_THROUGH did it
   int MakeFolder(Handle folder, const std::string& name) override;
+  // A file or folder keeps the access it inherits from the folder it is in: on Windows the
+  // user's own folders are the user's.
+  int MakePrivate(Handle) override { return 0; }
   int HoldFolder(Handle folder, bool& not_regular) override;
   std::string FolderPath(Handle folder) override;
   int ProcessId() override;
@@ -121,12 +125,14 @@ Handle Win32FileSystem::OpenFolder(Handle folder, const std::string& name, bool 
   return Ours(h);
 }
 
-Handle Win32FileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+Handle Win32FileSystem::OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
                                    bool& not_regular) {
   not_regular = false;
   const std::wstring path = PathOf(folder, name);
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Not followed, a link opens as itself: refused below as no plain file.
+  const HANDLE h =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                  follow ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // A folder opens only with backup semantics: refusing it here is refusing a non-file.
@@ -136,7 +142,10 @@ Handle Win32FileSystem::OpenToRead(Handle folder, const std::string& name, int& 
     code = CodeOf(error);
     return kNoHandle;
   }
-  if (GetFileType(h) != FILE_TYPE_DISK) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool link = !follow && GetFileInformationByHandle(h, &info) &&
+                    (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (GetFileType(h) != FILE_TYPE_DISK || link) {
     CloseHandle(h);
     not_regular = true;
     code = kAccessDenied;

@@ -37,8 +37,9 @@ class FileSystem {
   // stays valid whatever happens to the name.
   virtual Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) = 0;
   // Opens a regular file for reading without waiting on whatever is at the name; code is 0, or
-  // the run's code of the failure; not_regular tells a FIFO, device or folder at the name.
-  virtual Handle OpenToRead(Handle folder, const std::string& name, int& code,
+  // the run's code of the failure; not_regular tells a FIFO, device or folder at the name, and a
+  // link there unless follow says it is followed.
+  virtual Handle OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
                             bool& not_regular) = 0;
   // Makes a new file, never one that exists and never through a link (readable too when asked).
   // exists tells a name already taken.
@@ -72,6 +73,9 @@ class FileSystem {
   virtual int SyncFolder(Handle folder) = 0;
   // Makes the folder; a folder already there is no failure.
   virtual int MakeFolder(Handle folder, const std::string& name) = 0;
+  // Makes the open folder or file the user's alone to read and write (0700, 0600), where the
+  // system keeps such modes; elsewhere (Windows: the folder's inherited access) nothing is done.
+  virtual int MakePrivate(Handle handle) = 0;
   // Holds the open folder until the process ends, by a lock on the lock file in it (made when
   // missing, never through a link): 0, kFolderInUse when another process holds it, or the code
   // of another failure, not_regular when a link or a non-file is at the lock file's name. A
@@ -95,8 +99,8 @@ FileSystem& SystemFileSystem();
 
 // The one every portable call goes through: the system's unless a test has put another in place.
 FileSystem& CurrentFileSystem();
-// Puts files in place of the system's until it is called again (nullptr: the system's again);
-// the folders opened through the one before are forgotten.
-void UseFileSystem(FileSystem* files);
+// Puts files in place of the system's until it is called again (nullptr: the system's again).
+// The store's UseFileSystem calls it, as it must also forget the folders opened before.
+void SetCurrentFileSystem(FileSystem* files);
 
 }  // namespace platform

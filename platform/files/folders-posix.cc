@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/files/files.h"
+#include "platform/files/file_system.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
@@ -46,7 +46,7 @@ std::string ReadSmallFile(const std::string& path, std::size_t kMost = 64 * 1024
 // sources (a directory service) are not asked: that needs the system's own C library at run
 // time, and this program carries its C library inside (see CMakeLists.txt).
 std::string Home() {
-  std::string home = HomeDirectory();
+  std::string home = CurrentFileSystem().HomeFolder();
   if (home.empty()) home = HomeFromPasswd(ReadSmallFile("/etc/passwd", 16 << 20), getuid());
   if (home.empty()) ErrorStop(kPathNotFound, "the home folder (HOME is not set)");
   return home;
@@ -83,7 +83,7 @@ std::string ExecutableFolder() {
   return folder;
 }
 
-std::string NativePath(std::string path) {
+std::string NativePath(std::string path, const std::string& folder_now) {
   // The folder's real path: no "." or ".." parts and no links, whatever -o or HOME said; for a
   // folder the run holds, where that folder is, whatever its path names now.
   const std::size_t slash = path.rfind('/');
@@ -91,7 +91,7 @@ std::string NativePath(std::string path) {
                              : slash == 0               ? "/"
                                                         : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string base = OpenedFolderPath(folder);
+  std::string base = folder_now;
   char real[PATH_MAX];
   if (base.empty() && realpath(folder.c_str(), real)) base = real;
   if (base.empty()) return AbsolutePath(std::move(path));

@@ -43,7 +43,7 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? "" : exe.substr(0, slash);
 }
 
-std::string NativePath(std::string path) {
+std::string NativePath(std::string path, const std::string&) {
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;

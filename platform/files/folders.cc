@@ -1,20 +1,9 @@
 #include "platform/files/folders.h"
 
-#include "platform/files/files.h"
 #include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
 
 namespace platform {
-namespace {
-
-// Settled once for the run and kept: the lock taken at the start, the check of the names, every
-// file of the output set and the closing line must all name the same folder, and the documents
-// folder is looked up only once.
-std::string output;
-// Whether output is the program's own folder in the documents folder, which may be missing too.
-bool in_documents = false;
-
-}  // namespace
 
 std::string DocumentsFromUserDirs(std::string_view text, std::string_view home) {
   constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
@@ -61,29 +50,6 @@ std::string HomeFromPasswd(std::string_view passwd, unsigned long uid) {
     return !fields[5].empty() && fields[5].front() == '/' ? std::string(fields[5]) : "";
   }
   return "";
-}
-
-void ChooseOutputFolder(std::string folder) {
-  // Made absolute, so that the error lines and the closing line name it wherever one stands.
-  in_documents = false;
-  output = folder.empty() ? folder : AbsolutePath(std::move(folder));
-}
-
-const std::string& OutputFolder() {
-  if (output.empty()) {
-    output = DocumentsFolder() + "/Экономик";
-    in_documents = true;
-  }
-  return output;
-}
-
-std::string OutputPath(std::string_view name) { return OutputFolder() + "/" + std::string(name); }
-
-void MakeOutputFolder() {
-  // The documents folder, all of the path before the program's own folder, may be missing on a
-  // fresh account. Made as the path is walked, and opened for the run.
-  const std::string& folder = OutputFolder();  // settles in_documents
-  OpenFolder(folder, in_documents ? 2 : 1);
 }
 
 std::string ResourceFolder(std::size_t index) {

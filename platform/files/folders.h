@@ -23,18 +23,6 @@ std::string DocumentsFromUserDirs(std::string_view text, std::string_view home);
 // home is not an absolute path.
 std::string HomeFromPasswd(std::string_view passwd, unsigned long uid);
 
-// The output folder of the page and its pictures: the one given with -o, or "Экономик" in the
-// documents folder. Settled at the first call of OutputFolder.
-void ChooseOutputFolder(std::string folder);
-const std::string& OutputFolder();
-// The path of a file of that name in the output folder.
-std::string OutputPath(std::string_view name);
-
-// Makes the output folder when it is missing (and the documents folder above it, for the one of
-// the documents folder) and opens it for the run (OpenFolder); a failure stops the run with its
-// cause, naming the folder.
-void MakeOutputFolder();
-
 // The folders a resource file is looked for in, in order: the working directory, the folder of
 // the executable, and the installed data folder ../share/ekonomik beside it. The one at index,
 // or "" past the last: the program's own folder is asked for only when a resource is not found

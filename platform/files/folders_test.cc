@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "store/output_folder.h"
 #include "tests/test_support.h"
 
 namespace platform {
@@ -73,7 +74,7 @@ class FoldersEnvironmentTest : public testing::Test {
       unsetenv(name);
     }
     setenv("HOME", folder_.path().c_str(), 1);
-    ChooseOutputFolder("");
+    store::ChooseOutputFolder("");
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
@@ -82,7 +83,7 @@ class FoldersEnvironmentTest : public testing::Test {
       else
         unsetenv(name.c_str());
     }
-    ChooseOutputFolder("");
+    store::ChooseOutputFolder("");
   }
   std::string Home() const { return folder_.path().string(); }
 
@@ -102,7 +103,7 @@ TEST_F(FoldersEnvironmentTest, TheDocumentsFolderComesFromTheDesktopsSettings) {
   EXPECT_EQ(DocumentsFolder(), "/d");
   setenv("XDG_DOCUMENTS_DIR", "/from/environment", 1);
   EXPECT_EQ(DocumentsFolder(), "/from/environment");
-  EXPECT_EQ(OutputFolder(), "/from/environment/Экономик");
+  EXPECT_EQ(store::OutputFolder(), "/from/environment/Экономик");
 }
 
 // Whatever stands at the settings' name that is not a small regular file reads as no settings:
@@ -133,25 +134,25 @@ TEST_F(FoldersEnvironmentTest, SettingsThatAreNoRegularFileAreIgnored) {
 }
 
 TEST_F(FoldersEnvironmentTest, TheOutputFolderIsMadeWithTheDocumentsFolderOrGiven) {
-  MakeOutputFolder();
+  store::MakeOutputFolder();
   EXPECT_TRUE(fs::is_directory(Home() + "/Documents/Экономик"));
-  ChooseOutputFolder(Home() + "/given");
-  MakeOutputFolder();
+  store::ChooseOutputFolder(Home() + "/given");
+  store::MakeOutputFolder();
   EXPECT_TRUE(fs::is_directory(Home() + "/given"));
-  EXPECT_EQ(OutputFolder(), Home() + "/given");
+  EXPECT_EQ(store::OutputFolder(), Home() + "/given");
 }
 
 TEST_F(FoldersEnvironmentTest, AFolderThatCannotBeMadeStopsNamingIt) {
   testing_support::WriteWholeFile("home-file", "");
   setenv("HOME", (folder_.path() / "home-file").c_str(), 1);
-  EXPECT_EXIT(MakeOutputFolder(), testing::ExitedWithCode(3),
+  EXPECT_EXIT(store::MakeOutputFolder(), testing::ExitedWithCode(3),
               "Runtime error 3 at make folder \".*/home-file/Documents\"\\.");
-  ChooseOutputFolder("");
+  store::ChooseOutputFolder("");
   setenv("HOME", (folder_.path() / "missing/home").c_str(), 1);
-  EXPECT_EXIT(MakeOutputFolder(), testing::ExitedWithCode(3),
+  EXPECT_EXIT(store::MakeOutputFolder(), testing::ExitedWithCode(3),
               "Runtime error 3 at make folder \".*/missing/home/Documents\"\\.");
-  ChooseOutputFolder(Home() + "/no/such/parent");
-  EXPECT_EXIT(MakeOutputFolder(), testing::ExitedWithCode(3),
+  store::ChooseOutputFolder(Home() + "/no/such/parent");
+  EXPECT_EXIT(store::MakeOutputFolder(), testing::ExitedWithCode(3),
               "Runtime error 3 at make folder \".*/no/such/parent\"\\.");
 }
 

@@ -14,8 +14,9 @@ std::string AbsolutePath(std::string folder);
 // The folder of the running program, or empty when the system does not say.
 std::string ExecutableFolder();
 // A path as the system writes it for its user: absolute, with no "." or ".." parts (on POSIX its
-// folder's real path; "\" between the names on Windows).
-std::string NativePath(std::string path);
+// folder's real path, or folder_now where the caller knows where its folder is now; "\" between
+// the names on Windows).
+std::string NativePath(std::string path, const std::string& folder_now = {});
 
 // The steps a path is walked in: where it starts ("/", "C:\", "\\server\share\", or "." for a
 // relative path), then each name along it, without empty or "." ones.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
@@ -37,18 +38,20 @@ int CodeOf(int error) {
   }
 }
 
-// A set's request between the batch and its worker's server: the folder, the input and then the
-// arguments, each its length (four bytes, this machine's order: both ends are this program)
-// and its bytes, after their count.
+// Where the server finds its worker's folder, opened by the batch: every set starts there.
+constexpr int kWorkerFolderFd = 3;
+
+// A set's request between the batch and its worker's server: the input and then the arguments,
+// each its length (four bytes, this machine's order: both ends are this program) and its bytes,
+// after their count.
 std::string Request(const Worker& worker) {
   std::string bytes;
   const auto add = [&bytes](std::string_view text) {
     const auto size = static_cast<std::uint32_t>(text.size());
     bytes.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
   };
-  const auto count = static_cast<std::uint32_t>(2 + worker.arguments.size());
+  const auto count = static_cast<std::uint32_t>(1 + worker.arguments.size());
   bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
-  add(worker.folder);
   add(worker.input);
   for (const std::string& argument : worker.arguments) add(argument);
   return bytes;
@@ -85,7 +88,7 @@ bool ReceiveAll(int socket, void* data, std::size_t size) {
 bool ReceiveRequest(int socket, std::vector<std::string>& texts) {
   constexpr std::uint32_t kMostTexts = 64, kLongestText = 1 << 20;  // far above any real set
   std::uint32_t count = 0;
-  if (!ReceiveAll(socket, &count, sizeof count) || count < 2 || count > kMostTexts) return false;
+  if (!ReceiveAll(socket, &count, sizeof count) || count < 1 || count > kMostTexts) return false;
   texts.assign(count, {});
   for (std::string& text : texts) {
     std::uint32_t size = 0;
@@ -106,13 +109,15 @@ int EndingOf(pid_t process) {
 }
 
 // The server starts with no signal blocked, whatever the signal thread of the batch blocks, its
-// standard input the socket, its output and error nowhere.
-int StartServer(int socket, pid_t& server) {
+// standard input the socket, its output and error nowhere, and the worker's folder open: it is
+// never reached again by its path, which another process could have changed meanwhile.
+int StartServer(int socket, int folder, pid_t& server) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   int error = posix_spawn_file_actions_adddup2(&actions, socket, STDIN_FILENO);
+  if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, folder, kWorkerFolderFd);
   for (int stream : {STDOUT_FILENO, STDERR_FILENO})
     if (error == 0)
       error = posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
@@ -166,12 +171,16 @@ int InputInPipe(const std::string& input, int& error) {
 // The signals a terminal or a kill of the whole group sends: the server outlives them, so that
 // the runs take them as single runs do and finish their stops; it ends at the batch's end.
 constexpr int kGroupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Those of them the batch was started with ignored (nohup, a script's background job), which
+// every run keeps ignored as a single run started so would.
+bool ignored_at_start[std::size(kGroupSignals)] = {};
 
 // The run's signals as a started program's, and the run killed with a server killed from
 // outside, whose batch then tells the set as failed: no run is left behind it, holding its
 // worker's folder while the next set comes.
 void BecomeRun(pid_t server) {
-  for (int s : kGroupSignals) signal(s, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kGroupSignals); ++i)
+    if (!ignored_at_start[i]) signal(kGroupSignals[i], SIG_DFL);
 #ifdef __linux__
   prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
@@ -181,10 +190,10 @@ void BecomeRun(pid_t server) {
 // One set in the server: its folder and input made ready here, where a failure can be told as
 // the cause's code, and the run in a copy of this process that becomes it.
 int RunSet(ProgramMain program, std::vector<std::string>& texts) {
-  if (chdir(texts[0].c_str()) != 0) return CodeOf(errno);
+  if (fchdir(kWorkerFolderFd) != 0) return CodeOf(errno);
   int error = 0;
-  int input = InputInMemory(texts[1]);
-  if (input < 0) input = InputInPipe(texts[1], error);
+  int input = InputInMemory(texts[0]);
+  if (input < 0) input = InputInPipe(texts[0], error);
   if (input < 0) return CodeOf(error);
   const pid_t server = getpid();
   const pid_t run = fork();
@@ -192,7 +201,8 @@ int RunSet(ProgramMain program, std::vector<std::string>& texts) {
     BecomeRun(server);
     if (dup2(input, STDIN_FILENO) < 0) _exit(kAccessDenied);
     close(input);
-    texts.erase(texts.begin(), texts.begin() + 2);
+    close(kWorkerFolderFd);
+    texts.erase(texts.begin());
     _exit(program(texts));
   }
   error = errno;
@@ -208,11 +218,12 @@ WorkerProcess::~WorkerProcess() {
 }
 
 int WorkerProcess::Run(const Worker& worker) {
+  if (worker.opened_folder == kNoHandle) return kPathNotFound;
   if (server_ == kNoProcess) {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return CodeOf(errno);
     pid_t server = -1;
-    const int error = StartServer(ends[1], server);
+    const int error = StartServer(ends[1], static_cast<int>(worker.opened_folder), server);
     close(ends[1]);
     if (error != 0) {
       close(ends[0]);
@@ -236,7 +247,8 @@ int WorkerProcess::Run(const Worker& worker) {
 }
 
 void ServeWorker(ProgramMain program) {
-  for (int s : kGroupSignals) signal(s, SIG_IGN);
+  for (std::size_t i = 0; i < std::size(kGroupSignals); ++i)
+    ignored_at_start[i] = signal(kGroupSignals[i], SIG_IGN) == SIG_IGN;
 #ifdef __linux__
   // Started as /proc/self/exe, it would be "exe" in ps and top, and so would each run it makes.
   prctl(PR_SET_NAME, "ekonomik");

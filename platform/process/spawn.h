@@ -21,7 +21,9 @@ inline constexpr int kMostWorkers = 64;
 struct Worker {
   std::vector<std::string> arguments;  // after the program's name, UTF-8
   std::string folder;                  // its working directory, absolute
-  std::string input;                   // the whole of its standard input, a few kilobytes
+  // The same folder opened, which the process starts in on POSIX whatever its path names by then.
+  Handle opened_folder = kNoHandle;
+  std::string input;  // the whole of its standard input, a few kilobytes
 };
 
 // One worker of a batch, used by one thread: its sets are run one after another, each a process

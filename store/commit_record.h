@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace store {
 
 // In the output folder.
 inline constexpr std::string_view kRecordName = ".ekonomik-commit";
@@ -74,9 +74,15 @@ std::string RecordEnd(const std::vector<RecordEntry>& entries);
 // The end line without sums, as earlier versions wrote it.
 std::string RecordEnd(std::size_t entries);
 
+// The final names a record may name: the program's own outputs, given once at the start. A
+// record naming any other file is not the program's, and is never acted on.
+void SetOwnNames(std::vector<std::string> names);
+bool IsOwnName(std::string_view name);
+
 // Reads a record's text, whole or torn (cut anywhere, as a crash leaves it). False for anything
-// this program does not write: a name with a folder in it, a temporary or backup name not made
-// from its final name, a line after the end. Such a record is never acted on.
+// this program does not write: a name not its own (IsOwnName) or with a folder in it, a temporary
+// or backup name not made from its final name, a line after the end. Such a record is never acted
+// on.
 bool ParseRecord(std::string_view text, CommitRecord& record);
 
-}  // namespace platform
+}  // namespace store

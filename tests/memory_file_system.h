@@ -58,13 +58,18 @@ class MemoryFileSystem final : public FileSystem {
   bool crashed() const { return crashed_; }
   // Files and folders open now.
   std::size_t open_count() const { return open_.size() + folders_.size(); }
+  // Whether MakePrivate was called on what is at path.
+  bool IsPrivate(const std::string& path) const;
+  // Bytes given by Read since the start.
+  std::size_t bytes_read() const { return bytes_read_; }
   // One line a call: the call's number, its name and arguments, and " -> CODE" when it failed.
   // A name in an open folder is shown as a path, from that folder's.
   const std::vector<std::string>& log() const { return log_; }
   std::string LogText() const;
 
   Handle OpenFolder(Handle folder, const std::string& name, bool follow, int& code) override;
-  Handle OpenToRead(Handle folder, const std::string& name, int& code, bool& not_regular) override;
+  Handle OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
+                    bool& not_regular) override;
   Handle CreateNew(Handle folder, const std::string& name, bool readable, int& code,
                    bool& exists) override;
   int Write(Handle file, std::string_view bytes) override;
@@ -80,6 +85,7 @@ class MemoryFileSystem final : public FileSystem {
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle folder) override;
   int MakeFolder(Handle folder, const std::string& name) override;
+  int MakePrivate(Handle handle) override;
   int HoldFolder(Handle folder, bool& not_regular) override;
   std::string FolderPath(Handle folder) override;
   int ProcessId() override { return kProcessId; }
@@ -94,6 +100,7 @@ class MemoryFileSystem final : public FileSystem {
     std::string target;                  // a link's
     Owner owner = Owner::kThisUser;
     FolderMode mode;  // a folder's
+    bool private_to_user = false;
   };
   struct Open {
     std::shared_ptr<std::string> bytes;
@@ -127,6 +134,7 @@ class MemoryFileSystem final : public FileSystem {
   int crash_at_ = 0;
   bool crashed_ = false;
   int calls_ = 0;
+  std::size_t bytes_read_ = 0;
   std::vector<std::string> log_;
 };
 

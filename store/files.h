@@ -12,18 +12,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/commit_record.h"
+#include "platform/files/file_system.h"
 #include "platform/process/handle.h"
+#include "store/commit_record.h"
 
-namespace platform {
+namespace store {
 
 struct File {
-  Handle handle = -1;     // the system's, opaque
-  Handle folder = -1;     // the scratch file's folder, when the run has opened it
-  std::string name;       // the name error lines show: for an output, its final name
-  std::string temp_name;  // an output's name until CommitOutputs puts it in place
-  std::string buffer;     // text written and not yet sent, or read and not yet taken
-  ContentSum sum;         // of an output's bytes sent, for its commit
+  platform::Handle handle = -1;  // the system's, opaque
+  platform::Handle folder = -1;  // the scratch file's folder, when the run has opened it
+  std::string name;              // the name error lines show: for an output, its final name
+  std::string temp_name;         // an output's name until CommitOutputs puts it in place
+  std::string buffer;            // text written and not yet sent, or read and not yet taken
+  ContentSum sum;                // of an output's bytes sent, for its commit
   std::size_t read_pos = 0;
   bool at_end = false;
   bool writing = false;
@@ -55,6 +56,9 @@ void DeleteScratch(File& file);
 // new one stands.
 void CreateOutput(File& file, std::string_view name);
 void CommitOutputs();
+// The line the run ends with once its outputs stand (where the page is, as the user is shown
+// paths): set as the commit ends, so that a stop that waited for the commit says it too.
+void SetPlacedLine(std::string line);
 
 // Finishes or undoes the commit of an earlier run that was killed in the middle of it, so that
 // the folder holds one whole set again; for a folder this run holds (LockFolder), before it
@@ -83,6 +87,13 @@ void MakeFolder(std::string_view name);
 // user's folder in one, on the way is error 5. A folder opened already is taken as it is.
 void OpenFolder(std::string_view name, int make_levels = 0);
 
+// Opens the folder at name, in a folder the run has opened, as one of the program's own that is
+// the user's alone (OpenPrivateFolder): made when missing, refused with error 5, naming it, when
+// it is a link or another user's. Every file the run makes in it is the user's alone too.
+void OpenPrivateFolder(std::string_view name);
+// The system's handle of a folder the run has opened, for another process to start in.
+platform::Handle OpenedFolderHandle(std::string_view name);
+
 // Opens the folder (as OpenFolder) and holds it for this run until the process ends, by a lock on
 // the file ".ekonomik.lock" in it; a folder another run holds is error 75, a lock file that is a
 // link or no file error 5. A folder already held by this run is accepted.
@@ -91,6 +102,9 @@ void LockFolder(std::string_view name);
 // The real path of a folder the run has opened, where it is now (it may have been moved since);
 // empty when it is not open or the system does not say.
 std::string OpenedFolderPath(std::string_view name);
+// The path as its user is shown it (platform::NativePath), for a file in a folder the run has
+// opened: where that folder is now.
+std::string ShownPath(const std::string& path);
 
 // Makes a file in the open folder and removes it, so that a folder the run may not write in stops
 // it at the start.
@@ -99,8 +113,8 @@ void ProveWritable(std::string_view name);
 // Makes the file the standard input, as "< name" would; a failure stops with its cause.
 void UseAsStandardInput(std::string_view name);
 
-// The user's home folder: HOME from the environment, else the password database; empty when
-// neither names one.
-std::string HomeDirectory();
+// Puts files in place of the system's until it is called again (nullptr: the system's again);
+// the folders opened through the one before are forgotten.
+void UseFileSystem(platform::FileSystem* files);
 
-}  // namespace platform
+}  // namespace store

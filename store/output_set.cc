@@ -1,14 +1,19 @@
-#include "platform/files/output_set.h"
+#include "store/output_set.h"
 
 #include <algorithm>
 
-#include "platform/files/commit_record.h"
 #include "platform/files/file_system.h"
 #include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
 #include "platform/text/codepage.h"
+#include "store/commit_record.h"
 
-namespace platform {
+namespace store {
+
+using platform::FileSystem;
+using platform::kAccessDenied;
+using platform::kFileNotFound;
+using platform::Utf8ToCp866;
 namespace {
 
 constexpr std::string_view kNewSetInPlace = "the new files are in place";
@@ -17,128 +22,14 @@ constexpr std::string_view kRecordInTheWay = "an earlier run's commit is not fin
 constexpr std::string_view kNotARecord = "not a commit record of ekonomik; nothing was changed";
 constexpr std::string_view kFinishing = "finishing an earlier run's commit";
 constexpr std::string_view kUndoing = "undoing an earlier run's commit";
-constexpr std::string_view kOthersLink = "a link of another user in a shared folder";
-constexpr std::string_view kOthersFolder = "a folder of another user in a shared folder";
-constexpr std::string_view kOthersFile = "another user's, in a shared folder";
-constexpr std::string_view kLockNotAFile = "the lock file is not a regular file";
-constexpr std::string_view kInUse = "another run of ekonomik is using it";
-// Made and removed at the start in each folder the run holds. One name, not one a run: a run
-// killed between the two leaves it, and the next run, holding the folder, takes it again.
-constexpr std::string_view kProbeName = ".ekonomik.probe";
+constexpr std::string_view kOthersRecord = "another user's; nothing was changed";
 // A record is a line an output; anything longer is not one.
 constexpr std::size_t kLongestRecord = 65536;
-
-FileSystem& Os() { return CurrentFileSystem(); }
-
-std::string In(const std::string& folder, std::string_view name) {
-  return folder + "/" + std::string(name);
-}
-
-// A step of a walk: the path so far and one more name.
-std::string Joined(const std::string& path, const std::string& name) {
-  if (path == ".") return name;
-  const char last = path.back();
-  return path + (last == '/' || last == '\\' ? "" : "/") + name;
-}
-
-// Callers hold the file layer's lock, which keeps the count one at a time.
-std::string NextTemporaryName(const std::string& name) {
-  static unsigned counter = 0;
-  return FolderOf(name) + "/." + BaseOf(name) + "." + std::to_string(Os().ProcessId()) + "." +
-         std::to_string(counter++) + ".tmp";
-}
 
 Output* Find(OutputSet& set, const std::string& temp_name) {
   for (Output& output : set.outputs)
     if (output.temp_name == temp_name) return &output;
   return nullptr;
-}
-
-// The file calls on paths in the folder dir.
-int Rename(Handle dir, const std::string& from, const std::string& to) {
-  return Os().Replace(dir, NameIn(dir, from), NameIn(dir, to));
-}
-int Remove(Handle dir, const std::string& path) { return Os().Delete(dir, NameIn(dir, path)); }
-int SyncFolder(Handle dir, const std::string& folder) {
-  if (dir != kNoHandle) return Os().SyncFolder(dir);
-  int code = 0;
-  const Handle opened = Os().OpenFolder(kNoHandle, folder, true, code);
-  if (opened == kNoHandle) return code;
-  code = Os().SyncFolder(opened);
-  Os().Close(opened);
-  return code;
-}
-
-bool Present(Handle dir, const std::string& path, int& code) {
-  return Os().Look(dir, NameIn(dir, path), code).kind != FileSystem::Kind::kMissing && code == 0;
-}
-
-bool Replaceable(FileSystem::Kind kind) {
-  return kind == FileSystem::Kind::kMissing || kind == FileSystem::Kind::kRegular ||
-         kind == FileSystem::Kind::kLink;
-}
-
-// In a sticky folder (such as /tmp) a name of another user's, root's too, is theirs unless the
-// folder is the user's: the system refuses to replace it, which is better found before the run
-// than at its end.
-bool OthersInStickyFolder(Handle dir, const std::string& name, const FileSystem::Entry& entry,
-                          int& code) {
-  if (entry.owner == FileSystem::Owner::kThisUser || entry.kind == FileSystem::Kind::kMissing)
-    return false;
-  const FileSystem::Entry folder = Os().Look(dir, dir == kNoHandle ? FolderOf(name) : ".", code);
-  return code == 0 && folder.sticky && folder.owner != FileSystem::Owner::kThisUser;
-}
-
-Result CheckEntry(Handle dir, const std::string& name, FileSystem::Entry& entry) {
-  int code = 0;
-  entry = Os().Look(dir, NameIn(dir, name), code);
-  if (code != 0) return FailureOf(code, "create", name);
-  if (!Replaceable(entry.kind)) return FailureOf(kAccessDenied, "create", name, kNotRegular);
-  if (OthersInStickyFolder(dir, name, entry, code))
-    return FailureOf(kAccessDenied, "create", name, kOthersFile);
-  if (code != 0) return FailureOf(code, "create", name);
-  return {};
-}
-
-// Whether a step of a walk may be taken: neither a link nor a folder that another user could
-// have put there in place of the user's own.
-Result CheckStep(const std::string& path, const FileSystem::Entry& entry,
-                 const FileSystem::Entry& in) {
-  if (!in.world_writable || entry.owner != FileSystem::Owner::kOtherUser) return {};
-  return FailureOf(kAccessDenied, "open folder", path,
-                   entry.kind == FileSystem::Kind::kLink ? kOthersLink : kOthersFolder);
-}
-
-// The walk's one step from the open folder at to the folder name in it (made when make): the
-// folder opened in place of at, which is closed.
-Result Step(Handle& at, FileSystem::Entry& here, const std::string& name, const std::string& path,
-            bool make, std::string_view what, const std::string& place) {
-  int code = 0;
-  FileSystem::Entry entry = Os().Look(at, name, code);
-  if (code == 0 && entry.kind == FileSystem::Kind::kMissing && make) {
-    if ((code = Os().MakeFolder(at, name))) return FailureOf(code, "make folder", path);
-    entry = Os().Look(at, name, code);  // made, or made by someone else meanwhile
-  }
-  if (code != 0) return FailureOf(code, what, place);
-  if (entry.kind == FileSystem::Kind::kLink)
-    if (Result refused = CheckStep(path, entry, here); Failed(refused)) return refused;
-  // A name that was no link is opened as none, so that one put there meanwhile is not followed.
-  const bool link = entry.kind == FileSystem::Kind::kLink;
-  const Handle next = Os().OpenFolder(at, name, link, code);
-  if (next == kNoHandle) return FailureOf(code, what, place);
-  code = Os().Close(at);
-  at = next;
-  if (code != 0) return FailureOf(code, what, place);
-  if (!link) {
-    const FileSystem::Entry in = here;
-    here = entry;
-    return CheckStep(path, entry, in);
-  }
-  // Through a link: the folder it leads to, in the folder that really holds it.
-  FileSystem::Entry parent = Os().Look(at, "..", code);
-  if (code == 0) here = Os().Look(at, ".", code);
-  if (code != 0) return FailureOf(code, what, place);
-  return CheckStep(path, here, parent);
 }
 
 Result StartRecord(OutputSet& set, const std::string& name) {
@@ -148,6 +39,9 @@ Result StartRecord(OutputSet& set, const std::string& name) {
   set.record = Os().CreateNew(set.dir, NameIn(set.dir, record), false, code, exists);
   if (set.record == kNoHandle)
     return FailureOf(code, "create", name, exists ? kRecordInTheWay : "");
+  set.record_made = true;
+  if (set.private_files && (code = Os().MakePrivate(set.record)))
+    return FailureOf(code, "create", record);
   if ((code = Os().Write(set.record, RecordHeader()))) return FailureOf(code, "write", record);
   return {};
 }
@@ -170,6 +64,10 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
     handle = Os().CreateNew(set.dir, NameIn(set.dir, temp_name), false, code, exists);
     if (handle != kNoHandle) {
       set.outputs.push_back({name, temp_name, backup_name});
+      if (set.private_files && (code = Os().MakePrivate(handle))) {
+        set.outputs.back().handle = handle;  // closed by the stop
+        return FailureOf(code, "create", name);
+      }
       return {};
     }
     if (!exists) return FailureOf(code, "create", name);
@@ -290,7 +188,7 @@ void RemoveTemporaries(const OutputSet& set) {
 Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
   int code = 0;
   bool not_regular = false;
-  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), code, not_regular);
+  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
   if (file == kNoHandle) return FailureOf(code, "recover", path, not_regular ? kNotARecord : "");
   std::string text;
   char chunk[4096];
@@ -304,19 +202,24 @@ Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
   return {};
 }
 
-// Whether the file at path holds sum; false too when it cannot be read.
+// Whether the file at path holds sum; false too when it cannot be read. A link at the name is
+// not followed, and no more is read than one byte past the size the record gives: whatever was
+// put at a temporary's name is never read to its end.
 bool Holds(Handle dir, const std::string& path, const FileSum& sum) {
   int code = 0;
   bool not_regular = false;
-  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), code, not_regular);
+  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
   if (file == kNoHandle) return false;
   ContentSum read;
   char chunk[16384];
   long n = 0;
-  while ((n = Os().Read(file, chunk, sizeof chunk, code)) > 0)
+  std::uint64_t size = 0;
+  while (size <= sum.size && (n = Os().Read(file, chunk, sizeof chunk, code)) > 0) {
     read.Add({chunk, static_cast<std::size_t>(n)});
+    size += static_cast<std::uint64_t>(n);
+  }
   Os().Close(file);
-  return n == 0 && read.Sum() == sum;
+  return n >= 0 && size == sum.size && read.Sum() == sum;
 }
 
 // Whether a whole record's new files hold what its end line says: after a crash of the system a
@@ -387,12 +290,15 @@ Result UndoRecorded(Handle dir, const std::string& folder, const CommitRecord& r
 Result Recover(Handle dir, const std::string& folder, std::string_view record_name) {
   const std::string path = In(folder, record_name);
   int code = 0;
-  const FileSystem::Kind kind = Os().Look(dir, NameIn(dir, path), code).kind;
+  const FileSystem::Entry entry = Os().Look(dir, NameIn(dir, path), code);
   if (code != 0) return FailureOf(code, "recover", path);
-  if (kind == FileSystem::Kind::kMissing) return {};
+  if (entry.kind == FileSystem::Kind::kMissing) return {};
   // A link or anything else at the record's name is not followed.
-  if (kind != FileSystem::Kind::kRegular)
+  if (entry.kind != FileSystem::Kind::kRegular)
     return FailureOf(kAccessDenied, "recover", path, kNotARecord);
+  // Another user's record names files of this user's for that user's content.
+  if (entry.owner != FileSystem::Owner::kThisUser)
+    return FailureOf(kAccessDenied, "recover", path, kOthersRecord);
   CommitRecord record;
   if (const Result read = ReadRecord(dir, path, record); Failed(read)) return read;
   bool held = true;
@@ -410,119 +316,6 @@ Result Recover(Handle dir, const std::string& folder, std::string_view record_na
 }
 
 }  // namespace
-
-Result FailureOf(int code, std::string_view what, std::string_view name, std::string_view why) {
-  // The place is console text, held in cp866 like every text; the name is the system's UTF-8.
-  std::string place(what);
-  place += " \"" + Utf8ToCp866(name) + "\"";
-  if (!why.empty()) place += " (" + std::string(why) + ")";
-  return {code, std::move(place)};
-}
-
-namespace {
-
-// The last separator of either system's paths, or npos: a plain loop, as find_last_of searches
-// its set of two for each character.
-std::size_t LastSeparator(const std::string& name) {
-  for (std::size_t i = name.size(); i-- > 0;)
-    if (name[i] == '/' || name[i] == '\\') return i;
-  return std::string::npos;
-}
-
-}  // namespace
-
-std::string FolderOf(const std::string& name) {
-  const std::size_t slash = LastSeparator(name);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& name) {
-  const std::size_t slash = LastSeparator(name);
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string NameIn(Handle folder, const std::string& path) {
-  return folder == kNoHandle ? path : BaseOf(path);
-}
-
-Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder) {
-  folder = kNoHandle;
-  const std::vector<std::string> steps = PathSteps(path);
-  const std::size_t levels = std::min(static_cast<std::size_t>(make_levels), steps.size() - 1);
-  const std::size_t first_made = steps.size() - levels;
-  // A failure on the way to the first folder to be made is that folder's: it could not be made.
-  std::string to_make = steps.front();
-  for (std::size_t i = 1; i <= first_made && i < steps.size(); ++i)
-    to_make = Joined(to_make, steps[i]);
-  const std::string_view what = levels > 0 ? "make folder" : "open folder";
-  int code = 0;
-  Handle at = Os().OpenFolder(kNoHandle, steps.front(), true, code);
-  if (at == kNoHandle) return FailureOf(code, what, levels > 0 ? to_make : steps.front());
-  FileSystem::Entry here = Os().Look(at, ".", code);
-  Result result;
-  if (code != 0) {
-    result = FailureOf(code, what, steps.front());
-  } else if (steps.front() == ".") {
-    // The working directory: the folder it is in may be a shared one.
-    const FileSystem::Entry parent = Os().Look(at, "..", code);
-    result = code != 0 ? FailureOf(code, what, ".") : CheckStep(".", here, parent);
-  }
-  std::string walked = steps.front();
-  for (std::size_t i = 1; i < steps.size() && !Failed(result); ++i) {
-    walked = Joined(walked, steps[i]);
-    result = Step(at, here, steps[i], walked, i >= first_made, what,
-                  levels > 0 && i < first_made ? to_make : walked);
-  }
-  if (Failed(result)) {
-    Os().Close(at);
-    return result;
-  }
-  folder = at;
-  return {};
-}
-
-Result HoldOpenFolder(Handle folder, const std::string& path) {
-  bool not_regular = false;
-  const int code = Os().HoldFolder(folder, not_regular);
-  if (code == kFolderInUse) return FailureOf(code, "lock folder", path, kInUse);
-  if (code != 0) return FailureOf(code, "lock folder", path, not_regular ? kLockNotAFile : "");
-  return {};
-}
-
-Result ProveWritable(Handle folder, const std::string& path) {
-  const std::string probe = NameIn(folder, In(path, kProbeName));
-  for (bool again = false;; again = true) {
-    int code = 0;
-    bool exists = false;
-    const Handle file = Os().CreateNew(folder, probe, false, code, exists);
-    if (file != kNoHandle) {
-      code = Os().Close(file);
-      if (const int deleted = Os().Delete(folder, probe)) code = deleted;
-      return code != 0 ? FailureOf(code, "write in folder", path) : Result{};
-    }
-    if (!exists || again) return FailureOf(code, "write in folder", path);
-    // Left by a run killed between the two calls: this run holds the folder, the name is its.
-    if ((code = Os().Delete(folder, probe))) return FailureOf(code, "write in folder", path);
-  }
-}
-
-Result CheckReplaceableName(Handle folder, const std::string& name) {
-  FileSystem::Entry entry;
-  return CheckEntry(folder, name, entry);
-}
-
-Result MakeTemporary(Handle folder, const std::string& name, bool readable, Handle& handle,
-                     std::string& temp_name) {
-  for (;;) {
-    temp_name = NextTemporaryName(name);
-    int code = 0;
-    bool exists = false;
-    handle = Os().CreateNew(folder, NameIn(folder, temp_name), readable, code, exists);
-    if (handle != kNoHandle) return {};
-    if (!exists) return FailureOf(code, "create", name);
-  }
-}
 
 Result BeginOutput(OutputSet& set, const std::string& name, Handle& handle,
                    std::string& temp_name) {
@@ -581,7 +374,9 @@ void AbandonOutputSet(OutputSet& set) {
   switch (set.stage) {
     case OutputSet::Stage::kWriting:
       RemoveTemporaries(set);
-      Remove(set.dir, record);
+      // Only a record this run made: one that was in the way is an earlier run's, whose
+      // temporaries it names.
+      if (set.record_made) Remove(set.dir, record);
       break;
     case OutputSet::Stage::kCommitting: {
       // The record may be whole: renamed first, so that a kill among the removals below is
@@ -605,4 +400,4 @@ Result RecoverOutputSet(const std::string& folder, Handle dir) {
   return Recover(dir, folder, kRecordName);
 }
 
-}  // namespace platform
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "platform/files/output_set.h"
+#include "store/output_set.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,24 @@
 #include <map>
 #include <string>
 
-#include "platform/files/commit_record.h"
 #include "platform/files/file_system.h"
-#include "platform/files/files.h"
-#include "platform/files/memory_file_system.h"
 #include "platform/process/error_stop.h"
+#include "store/commit_record.h"
+#include "store/files.h"
+#include "tests/memory_file_system.h"
 
-namespace platform {
+namespace store {
 namespace {
+
+using platform::CurrentFileSystem;
+using platform::FileSystem;
+using platform::kAccessDenied;
+using platform::kDiskWriteError;
+using platform::kFileNotFound;
+using platform::kFolderInUse;
+using platform::kPathNotFound;
+using platform::kTooManyOpenFiles;
+using platform::MemoryFileSystem;
 
 using Listing = std::map<std::string, std::string>;
 
@@ -34,6 +44,8 @@ class OutputSetTest : public testing::Test {
   ~OutputSetTest() override { UseFileSystem(nullptr); }
 
   void SetUp() override {
+    // The outputs these tests make, given as the program gives its own.
+    SetOwnNames({"index.html", "spol.bmp", "figures.txt", "pv.bmp"});
     files.AddFolder("out");
     for (const auto& [name, bytes] : OldListing()) files.AddFile("out/" + name, bytes);
   }
@@ -398,6 +410,23 @@ TEST_F(OutputSetTest, ARecordThisProgramDidNotWriteIsRefusedAndNothingIsTouched)
        [](MemoryFileSystem& files) {
          files.AddFile("out/.ekonomik-commit", RecordHeader() + std::string(70000, 'x'));
        }},
+      {"a whole record naming a file of the user's that is no output of the program",
+       [](MemoryFileSystem& files) {
+         files.AddFile("out/thesis.docx", "the user's thesis");
+         files.AddFile("out/.thesis.docx.7.0.tmp", "someone's");
+         files.AddFile("out/.ekonomik-commit", RecordHeader() +
+                                                   "thesis.docx\t.thesis.docx.7.0.tmp\t"
+                                                   ".thesis.docx.7.0.old\n" +
+                                                   RecordEnd(1));
+       }},
+      {"another user's record, of the program's own form, in a shared folder",
+       [](MemoryFileSystem& files) {
+         files.AddFile("out/.index.html.7.0.tmp", "their page");
+         files.AddFile("out/.ekonomik-commit",
+                       RecordHeader() + "index.html\t.index.html.7.0.tmp\t.index.html.7.0.old\n" +
+                           RecordEnd(1),
+                       FileSystem::Owner::kOtherUser);
+       }},
   };
   for (const Case& c : cases) {
     Reset();
@@ -406,11 +435,57 @@ TEST_F(OutputSetTest, ARecordThisProgramDidNotWriteIsRefusedAndNothingIsTouched)
     const Listing before = files.Listing("out");
     const Result result = Recover();
     EXPECT_EQ(result.code, kAccessDenied) << c.what;
-    EXPECT_NE(result.place.find("not a commit record"), std::string::npos) << c.what;
+    EXPECT_NE(result.place.find("nothing was changed"), std::string::npos) << c.what;
     EXPECT_EQ(files.Listing("out"), before) << c.what;
     EXPECT_EQ(files.Listing("").at("victim"), "someone's") << c.what;
     EXPECT_EQ(CallOf(" Replace ") + CallOf(" Delete "), 0) << c.what << "\n" << files.LogText();
   }
+}
+
+// A temporary's name may hold anything by the next start: a link to a file elsewhere (read to
+// its end, a large one would hold the start for minutes) or a file of another size.
+TEST_F(OutputSetTest, ARecordedTemporaryIsNeitherFollowedNorReadPastItsSize) {
+  ContentSum sum;
+  sum.Add("new page");
+  const std::string line = "index.html\t.index.html.7.0.tmp\t.index.html.7.0.old\n";
+  const std::string record = RecordHeader() + line + RecordEnd({{"index.html", "", "", sum.Sum()}});
+  struct Case {
+    const char* what;
+    void (*plant)(MemoryFileSystem& files);
+  } cases[] = {
+      {"a link to a file that holds the very bytes",
+       [](MemoryFileSystem& files) { files.AddLink("out/.index.html.7.0.tmp", "../elsewhere"); }},
+      {"a file longer than the record says",
+       [](MemoryFileSystem& files) {
+         files.AddFile("out/.index.html.7.0.tmp", "new page" + std::string(100000, 'x'));
+       }},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    files.AddFile("elsewhere", "new page");
+    c.plant(files);
+    files.AddFile("out/.ekonomik-commit", record);
+    ASSERT_FALSE(Failed(Recover())) << c.what << "\n" << files.LogText();
+    // Torn: undone, the old page standing.
+    EXPECT_EQ(Visible(files.Listing("out")), Visible(OldListing())) << c.what;
+    // The record, and at most one read's chunk of the temporary.
+    EXPECT_LE(files.bytes_read(), record.size() + 16384u) << c.what << "\n" << files.LogText();
+    EXPECT_EQ(files.Listing("").at("elsewhere"), "new page") << c.what;
+  }
+}
+
+// A record in the way is an earlier run's (or another's): a run that meets it stops, and leaves
+// it and what it names for the next start, never deleting what it did not make.
+TEST_F(OutputSetTest, ARunThatMeetsARecordInTheWayLeavesIt) {
+  const std::string record =
+      RecordHeader() + "index.html\t.index.html.7.0.tmp\t.index.html.7.0.old\n";
+  files.AddFile("out/.index.html.7.0.tmp", "half a page");
+  files.AddFile("out/.ekonomik-commit", record);
+  const Listing before = files.Listing("out");
+  const Result result = WriteAndCommit();
+  EXPECT_EQ(result.code, kAccessDenied);
+  EXPECT_NE(result.place.find("not finished"), std::string::npos) << result.place;
+  EXPECT_EQ(files.Listing("out"), before) << files.LogText();
 }
 
 TEST_F(OutputSetTest, ATemporaryNameTakenAlreadyIsNeitherOpenedNorListed) {
@@ -712,4 +787,4 @@ TEST_F(HeldFolderTest, AnotherUsersFileInAStickyFolderIsFoundBeforeTheRun) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace store

@@ -1,8 +1,8 @@
-#include "platform/files/commit_record.h"
+#include "store/commit_record.h"
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace store {
 namespace {
 
 RecordEntry Entry(const std::string& name, const std::string& number) {
@@ -10,10 +10,16 @@ RecordEntry Entry(const std::string& name, const std::string& number) {
   return {name, temp, BackupNameOf(temp), {}};
 }
 
+// The names these records are made of, given as the program gives its own.
+class CommitRecordTest : public testing::Test {
+ protected:
+  void SetUp() override { SetOwnNames({"index.html", "rp.bmp", "pv.bmp"}); }
+};
+
 const std::string kTwo =
     RecordHeader() + RecordLine(Entry("index.html", "0")) + RecordLine(Entry("rp.bmp", "1"));
 
-TEST(CommitRecordTest, WrittenRecordReadsBackWholeWithItsNames) {
+TEST_F(CommitRecordTest, WrittenRecordReadsBackWholeWithItsNames) {
   CommitRecord record;
   ASSERT_TRUE(ParseRecord(kTwo + RecordEnd(2), record));
   EXPECT_TRUE(record.whole);
@@ -23,7 +29,7 @@ TEST(CommitRecordTest, WrittenRecordReadsBackWholeWithItsNames) {
   EXPECT_EQ(record.entries[1].backup_name, ".rp.bmp.4242.1.old");
 }
 
-TEST(CommitRecordTest, TheEndLineGivesEachNewFilesSumInTheOrderOfTheLines) {
+TEST_F(CommitRecordTest, TheEndLineGivesEachNewFilesSumInTheOrderOfTheLines) {
   std::vector<RecordEntry> entries = {Entry("index.html", "0"), Entry("rp.bmp", "1")};
   entries[0].sum = FileSum{38070, 0x0123456789abcdef};
   entries[1].sum = FileSum{0, 0xfedcba9876543210};
@@ -40,7 +46,7 @@ TEST(CommitRecordTest, TheEndLineGivesEachNewFilesSumInTheOrderOfTheLines) {
   EXPECT_FALSE(record.entries[0].sum.has_value());
 }
 
-TEST(CommitRecordTest, AFilesSumIsTheSameHoweverItsBytesAreCutAndTellsAnyChange) {
+TEST_F(CommitRecordTest, AFilesSumIsTheSameHoweverItsBytesAreCutAndTellsAnyChange) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + i / 13);
   ContentSum whole;
@@ -73,7 +79,7 @@ TEST(CommitRecordTest, AFilesSumIsTheSameHoweverItsBytesAreCutAndTellsAnyChange)
   EXPECT_NE(none.Sum(), zeros.Sum());
 }
 
-TEST(CommitRecordTest, ACutAnywhereIsTornAndNamesOnlyItsWholeLines) {
+TEST_F(CommitRecordTest, ACutAnywhereIsTornAndNamesOnlyItsWholeLines) {
   const std::string whole = kTwo + RecordEnd(2);
   for (std::size_t length = 0; length < whole.size(); ++length) {
     CommitRecord record;
@@ -84,7 +90,7 @@ TEST(CommitRecordTest, ACutAnywhereIsTornAndNamesOnlyItsWholeLines) {
   }
 }
 
-TEST(CommitRecordTest, WhatThisProgramNeverWritesIsRefused) {
+TEST_F(CommitRecordTest, WhatThisProgramNeverWritesIsRefused) {
   auto line = [](std::string name, std::string temp, std::string backup) {
     return name + "\t" + temp + "\t" + backup + "\n";
   };
@@ -97,6 +103,8 @@ TEST(CommitRecordTest, WhatThisProgramNeverWritesIsRefused) {
       {"a folder in the final name",
        RecordHeader() +
            line("sub/index.html", ".sub/index.html.1.0.tmp", ".sub/index.html.1.0.old")},
+      {"a file of the user's, not an output of the program",
+       RecordHeader() + line("thesis.docx", ".thesis.docx.1.0.tmp", ".thesis.docx.1.0.old")},
       {"an absolute final name",
        RecordHeader() + line("/etc/passwd", "./etc/passwd.1.0.tmp", "./etc/passwd.1.0.old")},
       {"a hidden final name, the record's own say",
@@ -134,4 +142,4 @@ TEST(CommitRecordTest, WhatThisProgramNeverWritesIsRefused) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace store

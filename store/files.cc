@@ -1,4 +1,4 @@
-#include "platform/files/files.h"
+#include "store/files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,19 +7,28 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/files/file_system.h"
-#include "platform/files/output_set.h"
+#include "platform/files/paths.h"
 #include "platform/process/error_stop.h"
+#include "store/output_set.h"
 
-namespace platform {
+namespace store {
+
+using platform::AddStopCleanup;
+using platform::CheckForSignals;
+using platform::ErrorStop;
+using platform::FileSystem;
+using platform::kAccessDenied;
+using platform::kFileNotFound;
+using platform::kReadPastEnd;
+using platform::MissingFileAdvice;
+using platform::StopCause;
+using platform::WaitForStop;
 namespace {
 
 // Room for the whole page (38 KB), so that each output goes to the system in one write.
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
-
-std::atomic<FileSystem*> current_file_system{nullptr};
-
-FileSystem& Os() { return CurrentFileSystem(); }
 
 // The one way a failure of the file layer ends the run.
 [[noreturn]] void Stop(const Result& failure) { ErrorStop(failure.code, failure.place); }
@@ -47,6 +56,9 @@ struct Registry {
   Handle scratch_folder = kNoHandle;
   File* scratch = nullptr;
   bool stopped = false;
+  // What the run's end says once its outputs stand (the page's path), and whether they do.
+  std::string placed_line;
+  bool placed = false;
   // A stop waits for the lock: the main flow, between two changes, leaves it the lock.
   std::atomic<bool> stop_waiting{false};
 };
@@ -57,6 +69,7 @@ struct Registry {
 struct OpenedFolder {
   std::string path;
   Handle handle;
+  bool private_to_user = false;  // and so is every file made in it
 };
 std::mutex opened_mutex;
 std::vector<OpenedFolder> opened;
@@ -66,6 +79,13 @@ Handle OpenedOrNone(const std::string& folder) {
   for (const OpenedFolder& f : opened)
     if (f.path == folder) return f.handle;
   return kNoHandle;
+}
+
+bool OpenedPrivate(const std::string& folder) {
+  std::lock_guard lock(opened_mutex);
+  for (const OpenedFolder& f : opened)
+    if (f.path == folder) return f.private_to_user;
+  return false;
 }
 
 // The folder of a path: opened, or kNoHandle.
@@ -91,6 +111,12 @@ void CleanUpFiles(StopCause cause) {
   std::lock_guard lock(files.mutex);
   files.stopped = true;
   for (OutputSet& set : files.sets) AbandonOutputSet(set);
+  // The new set stands: the scratch file would say that the run did not finish.
+  if (files.placed && files.scratch) {
+    Os().DeleteIfStill(files.scratch->folder, files.scratch->handle,
+                       NameIn(files.scratch->folder, files.scratch->name));
+    files.scratch = nullptr;
+  }
   if (!files.scratch_temporary.empty())
     Os().Delete(files.scratch_folder, NameIn(files.scratch_folder, files.scratch_temporary));
   // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
@@ -121,6 +147,7 @@ OutputSet& SetOf(const std::string& name) {
     if (set.folder == folder) return set;
   OutputSet set{folder, {}};
   set.dir = OpenedOrNone(folder);
+  set.private_files = OpenedPrivate(folder);
   Files().sets.push_back(std::move(set));
   return Files().sets.back();
 }
@@ -168,7 +195,7 @@ bool OpenIfPresent(File& file, std::string_view name) {
   int code = 0;
   bool not_regular = false;
   const Handle folder = FolderHandleOf(file.name);
-  file.handle = Os().OpenToRead(folder, NameIn(folder, file.name), code, not_regular);
+  file.handle = Os().OpenToRead(folder, NameIn(folder, file.name), true, code, not_regular);
   if (file.handle != kNoHandle) return true;
   if (not_regular) FailOn(kAccessDenied, "open", file.name, kNotRegular);
   if (code == kFileNotFound) return false;
@@ -315,6 +342,14 @@ void CommitOutputs() {
   std::vector<OutputSet>& sets = Files().sets;
   for (OutputSet& set : sets) StopOn(CommitOutputSet(set));
   std::erase_if(sets, [](const OutputSet& set) { return set.outputs.empty(); });
+  // From here a stop, such as a signal that waited for the commit, says where the new set is.
+  Files().placed = true;
+  if (!Files().placed_line.empty()) platform::SetClosingLine(Files().placed_line);
+}
+
+void SetPlacedLine(std::string line) {
+  auto lock = LockRegistry();
+  Files().placed_line = std::move(line);
 }
 
 void RecoverOutputs(std::string_view folder) {
@@ -332,6 +367,17 @@ void OpenFolder(std::string_view name, int make_levels) {
   OpenFolderOnce(std::string(name), make_levels);
 }
 
+void OpenPrivateFolder(std::string_view name) {
+  const std::string path(name);
+  if (OpenedOrNone(path) != kNoHandle) return;
+  Handle folder = kNoHandle;
+  StopOn(store::OpenPrivateFolder(FolderHandleOf(path), path, folder));
+  std::lock_guard lock(opened_mutex);
+  opened.push_back({path, folder, true});
+}
+
+Handle OpenedFolderHandle(std::string_view name) { return OpenedOrNone(std::string(name)); }
+
 void LockFolder(std::string_view name) {
   const std::string path(name);
   StopOn(HoldOpenFolder(OpenFolderOnce(path, 0), path));
@@ -340,6 +386,10 @@ void LockFolder(std::string_view name) {
 std::string OpenedFolderPath(std::string_view name) {
   const Handle folder = OpenedOrNone(std::string(name));
   return folder == kNoHandle ? "" : Os().FolderPath(folder);
+}
+
+std::string ShownPath(const std::string& path) {
+  return platform::NativePath(path, OpenedFolderPath(FolderOf(path)));
 }
 
 void ProveWritable(std::string_view name) {
@@ -356,17 +406,10 @@ void UseAsStandardInput(std::string_view name) {
   if (code != 0) FailOn(code, "open", path);
 }
 
-std::string HomeDirectory() { return Os().HomeFolder(); }
-
-FileSystem& CurrentFileSystem() {
-  FileSystem* files = current_file_system.load();
-  return files ? *files : SystemFileSystem();
-}
-
-void UseFileSystem(FileSystem* files) {
-  current_file_system.store(files);
+void UseFileSystem(platform::FileSystem* files) {
+  platform::SetCurrentFileSystem(files);
   std::lock_guard lock(opened_mutex);
   opened.clear();
 }
 
-}  // namespace platform
+}  // namespace store

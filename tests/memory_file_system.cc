@@ -1,4 +1,4 @@
-#include "platform/files/memory_file_system.h"
+#include "tests/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
@@ -185,13 +185,18 @@ Handle MemoryFileSystem::OpenFolder(Handle folder, const std::string& name, bool
   return next_handle_++;
 }
 
-Handle MemoryFileSystem::OpenToRead(Handle folder, const std::string& name, int& code,
+Handle MemoryFileSystem::OpenToRead(Handle folder, const std::string& name, bool follow, int& code,
                                     bool& not_regular) {
   not_regular = false;
   std::string path = PathOf(folder, name);
   if ((code = Enter("OpenToRead " + path))) return kNoHandle;
   const Node* node = Find(path);
-  // A link is followed, one step, as open follows it.
+  // A link is followed, one step, as open follows it; or refused, as O_NOFOLLOW refuses it.
+  if (node && node->type == Type::kLink && !follow) {
+    not_regular = true;
+    code = Outcome(kAccessDenied);
+    return kNoHandle;
+  }
   if (node && node->type == Type::kLink) node = Find(TargetOf(path, *node));
   if (!node) {
     code = Outcome(IsFolder(ParentOf(path)) ? kFileNotFound : kPathNotFound);
@@ -250,6 +255,7 @@ long MemoryFileSystem::Read(Handle file, char* into, std::size_t size, int& code
       open->position >= data.size() ? 0 : std::min(size, data.size() - open->position);
   std::memcpy(into, data.data() + open->position, n);
   open->position += n;
+  bytes_read_ += n;
   return static_cast<long>(n);
 }
 
@@ -387,6 +393,23 @@ int MemoryFileSystem::MakeFolder(Handle folder, const std::string& name) {
   if (const int code = WritableFolder(ParentOf(path))) return Outcome(code);
   nodes_[path] = {Type::kFolder, nullptr, "", Owner::kThisUser, {}};
   return 0;
+}
+
+int MemoryFileSystem::MakePrivate(Handle handle) {
+  const auto folder = folders_.find(handle);
+  const Open* open = OpenFile(handle);
+  const std::string path = folder != folders_.end() ? folder->second : open ? open->name : "?";
+  if (const int code = Enter("MakePrivate " + path)) return code;
+  const auto node = nodes_.find(path);
+  if (node == nodes_.end()) return Outcome(kAccessDenied);
+  if (node->second.owner != Owner::kThisUser) return Outcome(kAccessDenied);
+  node->second.private_to_user = true;
+  return 0;
+}
+
+bool MemoryFileSystem::IsPrivate(const std::string& path) const {
+  const auto node = nodes_.find(path);
+  return node != nodes_.end() && node->second.private_to_user;
 }
 
 int MemoryFileSystem::HoldFolder(Handle folder, bool& not_regular) {

@@ -1,62 +1,19 @@
-// The folders a run holds and the output set written into one. A folder is opened once, walking
-// its path name by name and refusing what another user could have put on the way in a shared
-// folder; then held, proved writable, and every name in it made, renamed, deleted and looked at
-// through that opening. The output set: files written aside under temporary names beside their
-// final ones, each sent to the disk when it is complete, and put in place together through a
-// commit record in their folder (commit_record.h), so that a kill at any instant leaves the old
-// set or the new one whole once the next start has run RecoverOutputSet. Every step gives back
-// its result rather than stopping the run, so that what a failure at any call leaves can be
-// tested in the same process; files.cc turns a failure into the error stop.
+// The output set written into a held folder (held_folder.h): files written aside under temporary
+// names beside their final ones, each sent to the disk when it is complete, and put in place
+// together through a commit record in their folder (commit_record.h), so that a kill at any
+// instant leaves the old set or the new one whole once the next start has run RecoverOutputSet.
+// Every step gives back its result rather than stopping the run; files.cc turns a failure into
+// the error stop.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/files/commit_record.h"
-#include "platform/process/handle.h"
+#include "store/commit_record.h"
+#include "store/held_folder.h"
 
-namespace platform {
-
-// What a step gives back: code 0, or the run's code of its failure and the place of the failure
-// as the error line shows it (cp866).
-struct Result {
-  int code = 0;
-  std::string place;
-};
-inline bool Failed(const Result& result) { return result.code != 0; }
-
-// The failure of what was done to name (the system's UTF-8), with a note when one helps.
-// Why a name that is there cannot be read or replaced.
-inline constexpr std::string_view kNotRegular = "not a regular file";
-
-Result FailureOf(int code, std::string_view what, std::string_view name, std::string_view why = {});
-
-std::string FolderOf(const std::string& name);
-std::string BaseOf(const std::string& name);
-// What a file call is given for the path: its name in the open folder, or the path itself when
-// the folder is kNoHandle.
-std::string NameIn(Handle folder, const std::string& path);
-
-// Opens the folder at path, walking it from its start one name at a time and making its last
-// make_levels folders when they are missing. Refused, naming the step: a link of another user
-// (not root) in a folder anyone may write in, and a folder of another user whose own folder
-// anyone may write in: in a shared folder such as /tmp either could send the files elsewhere.
-Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder);
-// Holds the open folder for the run by its lock file: kFolderInUse while another run holds it.
-Result HoldOpenFolder(Handle folder, const std::string& path);
-// Makes a file in the folder and removes it: a folder the run cannot write in is found before
-// the first question rather than after the last.
-Result ProveWritable(Handle folder, const std::string& path);
-
-// A failure unless name (a path in folder, which is open or kNoHandle) is missing, a regular file
-// or a symbolic link, and one the user may replace: what the run may replace.
-Result CheckReplaceableName(Handle folder, const std::string& name);
-
-// A new file beside name (".NAME.PID.N.tmp"), made exclusively so that nothing at the temporary
-// name is ever followed or reused.
-Result MakeTemporary(Handle folder, const std::string& name, bool readable, Handle& handle,
-                     std::string& temp_name);
+namespace store {
 
 // Paths, each in the set's folder.
 struct Output {
@@ -81,7 +38,9 @@ struct OutputSet {
   };
   std::string folder;
   std::vector<Output> outputs;
-  Handle record = kNoHandle;  // open while the outputs are written
+  Handle record = kNoHandle;   // open while the outputs are written
+  bool record_made = false;    // by this run: only then is it this run's to remove
+  bool private_files = false;  // each file made the user's alone
   Stage stage = Stage::kWriting;
   Handle dir = kNoHandle;  // the folder, open for the run; kNoHandle: names are paths
 };
@@ -113,4 +72,4 @@ void AbandonOutputSet(OutputSet& set);
 // record this program did not write is refused, and nothing is done.
 Result RecoverOutputSet(const std::string& folder, Handle dir = kNoHandle);
 
-}  // namespace platform
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "platform/files/files.h"
+#include "store/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,16 @@
 #include "platform/process/error_stop.h"
 #include "tests/test_support.h"
 
-namespace platform {
+namespace store {
 namespace {
+
+using platform::ErrorStop;
+using platform::kAccessDenied;
+using platform::kDiskWriteError;
+using platform::kFileNotFound;
+using platform::kFolderInUse;
+using platform::kPathNotFound;
+using platform::kReadPastEnd;
 
 namespace fs = std::filesystem;
 using testing_support::ReadWholeFile;
@@ -325,4 +333,4 @@ TEST(FilesDeathTest, ALockFileThatIsNoFileIsRefusedAndLeftAsItIs) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace store

@@ -1,10 +1,10 @@
-#include "platform/files/commit_record.h"
+#include "store/commit_record.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace platform {
+namespace store {
 namespace {
 
 constexpr std::string_view kHeader = "ekonomik commit record";
@@ -111,7 +111,8 @@ bool ParseEntry(std::string_view line, RecordEntry& entry) {
   entry.name = line.substr(0, first);
   entry.temp_name = line.substr(first + 1, second - first - 1);
   entry.backup_name = line.substr(second + 1);
-  return PlainName(entry.name) && TemporaryOf(entry.temp_name, entry.name) &&
+  return IsOwnName(entry.name) && PlainName(entry.name) &&
+         TemporaryOf(entry.temp_name, entry.name) &&
          entry.backup_name == BackupNameOf(entry.temp_name);
 }
 
@@ -121,7 +122,15 @@ bool Listed(const CommitRecord& record, const RecordEntry& entry) {
   });
 }
 
+std::vector<std::string> own_names;
+
 }  // namespace
+
+void SetOwnNames(std::vector<std::string> names) { own_names = std::move(names); }
+
+bool IsOwnName(std::string_view name) {
+  return std::find(own_names.begin(), own_names.end(), name) != own_names.end();
+}
 
 std::string BackupNameOf(std::string_view temp_name) {
   std::string_view stem = temp_name;
@@ -201,4 +210,4 @@ bool ParseRecord(std::string_view text, CommitRecord& record) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace store
