@@ -32,188 +32,10 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kSummaryCsv = "summary.csv";
-constexpr std::string_view kSummaryHtml = "summary.html";
-// The workers' own folders, one a worker: a single run keeps its report in its working directory
-// and holds that folder, so two workers never share one.
-constexpr std::string_view kWorkFolder = ".ekonomik-batch";
 // Whether the sets of this batch commit in groups (CanCommitInGroups), settled at its start.
 bool commit_in_groups = false;
-constexpr std::size_t kFieldsBeforeFigures = 2;  // the name and the key
-constexpr std::size_t kLongestLine = 65536;
-constexpr std::size_t kLongestName = 255;  // bytes of one name in a folder, on every system
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-BatchRow BadRow(std::string name, int code, std::string problem) {
-  BatchRow row;
-  row.name = std::move(name);
-  row.code = code;
-  row.problem = std::move(problem);
-  return row;
-}
-
-// The figure in the reader's own form, or why it cannot be one.
-std::optional<std::string> FigureText(std::string_view field, int& code) {
-  std::string text(Trimmed(field));
-  std::replace(text.begin(), text.end(), ',', '.');
-  constexpr std::size_t kLongestNumber = 64;  // the longest run the reader takes
-  if (text.size() > kLongestNumber || !input::IsNumberText(text)) {
-    code = platform::kInvalidNumber;
-    return std::nullopt;
-  }
-  if (!calc::RoundToReal(calc::ParseDecimal(text))) {
-    code = platform::kRealOverflow;
-    return std::nullopt;
-  }
-  return text;
-}
-
-bool ValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
-
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices on Windows, with any extension after them.
-bool IsWindowsDevice(std::string_view name) {
-  std::string_view stem = name.substr(0, name.find('.'));
-  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  const std::string upper = AsciiUpper(stem);
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-         upper[3] >= '1' && upper[3] <= '9';
-}
-
-bool HasControl(std::string_view name) {
-  return std::any_of(name.begin(), name.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
 
 }  // namespace
-
-std::vector<std::string> SplitFields(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"' && (quoted || Trimmed(fields.back()).empty())) {
-      if (!quoted) fields.back().clear();  // blanks before the opening quote are not the field's
-      quoted = !quoted;
-    } else if (c == ';' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
-BatchRow ReadRow(const std::vector<std::string>& fields, std::size_t figure_count) {
-  const std::size_t wanted = kFieldsBeforeFigures + figure_count;
-  std::size_t count = fields.size();
-  // A spreadsheet pads its rows with empty fields to the widest one.
-  while (count > wanted && Trimmed(fields[count - 1]).empty()) --count;
-  const std::string name = fields.empty() ? "" : fields[0];
-  if (count != wanted)
-    return BadRow(name, count < wanted ? platform::kReadPastEnd : platform::kUsageError,
-                  "полей " + std::to_string(count) + ", нужно " + std::to_string(wanted));
-  if (const std::string problem = NameProblem(name); !problem.empty())
-    return BadRow(name, platform::kUsageError, "имя папки: " + problem);
-  const std::string key = AsciiUpper(Trimmed(fields[1]));
-  if (key != "I" && key != "O")
-    return BadRow(name, platform::kUsageError, "ключ браузера не i и не o");
-  BatchRow row;
-  row.name = name;
-  row.key = key == "I" ? 'i' : 'o';
-  for (std::size_t i = 0; i < figure_count; ++i) {
-    int code = 0;
-    const std::string_view field = fields[kFieldsBeforeFigures + i];
-    const std::optional<std::string> figure = FigureText(field, code);
-    if (!figure)
-      return BadRow(name, code,
-                    std::string(code == platform::kRealOverflow ? "слишком большое" : "не число") +
-                        " \"" + std::string(Trimmed(field)) + "\" в поле " +
-                        std::to_string(kFieldsBeforeFigures + i + 1));
-    row.figures.push_back(*figure);
-  }
-  return row;
-}
-
-std::string NameProblem(std::string_view name) {
-  if (name.empty()) return "пустое";
-  if (name.size() > kLongestName) return "длиннее " + std::to_string(kLongestName) + " байт";
-  if (!ValidUtf8(name)) return "не UTF-8";
-  if (name.front() == '.') return "начинается с точки";
-  if (name.find_first_of("/\\") != std::string_view::npos) return "косая черта";
-  if (HasControl(name)) return "управляющий символ";
-  if (name.find_first_of("<>:\"|?*") != std::string_view::npos)
-    return "символ, запрещенный в Windows (<>:\"|?*)";
-  if (name.back() == '.' || name.back() == ' ') return "точка или пробел в конце";
-  if (IsWindowsDevice(name)) return "имя устройства Windows";
-  const std::string folded = FoldedName(name);
-  if (folded == FoldedName(kSummaryCsv) || folded == FoldedName(kSummaryHtml))
-    return "занято сводкой";
-  return "";
-}
-
-std::string FoldedName(std::string_view name) {
-  std::string folded;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-    if (c >= 'A' && c <= 'Z') {
-      folded += static_cast<char>(c - 'A' + 'a');
-    } else if (c == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А-П
-      folded += "\xD0";
-      folded += static_cast<char>(next + 0x20);
-      ++i;
-    } else if (c == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р-Я
-      folded += "\xD1";
-      folded += static_cast<char>(next - 0x20);
-      ++i;
-    } else if (c == 0xD0 && next == 0x81) {  // Ё
-      folded += "\xD1\x91";
-      ++i;
-    } else {
-      folded += static_cast<char>(c);
-    }
-  }
-  return folded;
-}
-
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string field = "\"";
-  for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return field + "\"";
-}
 
 std::string UrlEncoded(std::string_view name) {
   constexpr std::string_view kHex = "0123456789ABCDEF";
@@ -341,40 +163,6 @@ void ComputeYear(BatchSet& set) {
   }
 }
 
-std::vector<BatchSet> ReadVariants(const std::string& path, std::size_t figure_count) {
-  store::File file;
-  // The advice of a missing file by default speaks of the resources, not of this one.
-  if (!store::OpenIfPresent(file, path))
-    platform::ErrorStop(platform::kFileNotFound, "open \"" + platform::Utf8ToCp866(path) + "\"",
-                        platform::MissingFileAdvice());
-  std::vector<BatchSet> sets;
-  std::vector<std::string> folded;  // of the names taken so far
-  std::string line;
-  for (std::size_t number = 1; !store::AtEnd(file); ++number) {
-    store::ReadTextLine(file, line, kLongestLine);
-    if (number == 1) {
-      if (line.starts_with(platform::kUtf8ByteOrderMark))
-        line.erase(0, platform::kUtf8ByteOrderMark.size());
-      continue;  // the heading
-    }
-    const std::vector<std::string> fields = SplitFields(line);
-    if (std::all_of(fields.begin(), fields.end(),
-                    [](const std::string& f) { return Trimmed(f).empty(); }))
-      continue;  // an empty row, as spreadsheets leave at the end
-    BatchSet set;
-    set.line = number;
-    set.row = ReadRow(fields, figure_count);
-    const std::string name = FoldedName(set.row.name);
-    if (set.row.code == 0 && std::find(folded.begin(), folded.end(), name) != folded.end())
-      set.row = BadRow(set.row.name, platform::kUsageError, "имя уже было в файле выше");
-    if (set.row.code == 0) folded.push_back(name);
-    set.done = set.row.code != 0;  // a bad row is done as soon as it is read
-    sets.push_back(std::move(set));
-  }
-  store::CloseFile(file);
-  return sets;
-}
-
 std::string WorkerFolder(int worker) {
   return store::OutputPath(kWorkFolder) + "/" + std::to_string(worker);
 }
@@ -455,8 +243,8 @@ void WriteSummaryCsv(const std::vector<BatchSet>& sets) {
   for (const BatchSet& set : sets) {
     if (!set.done) continue;
     const int code = set.row.code ? set.row.code : set.status;
-    std::string line = std::to_string(set.line) + ";" + CsvField(set.row.name) + ";" +
-                       std::to_string(code) + ";" + CsvField(StatusText(set));
+    std::string line = std::to_string(set.line) + ";" + CsvField(ShownText(set.row.name)) + ";" +
+                       std::to_string(code) + ";" + CsvField(ShownText(StatusText(set)));
     for (const calc::Extended& value : set.year)
       line.append(";").append(code == 0 ? report::CsvNumber(value) : std::string());
     store::WriteTextLine(file, line);
@@ -484,12 +272,12 @@ void WriteSummaryHtml(const std::vector<BatchSet>& sets) {
   for (const BatchSet& set : sets) {
     if (!set.done) continue;
     const int code = set.row.code ? set.row.code : set.status;
-    std::string name = HtmlEscaped(set.row.name);
+    std::string name = HtmlEscaped(ShownText(set.row.name));
     if (code == 0)
       name = "<a href=\"" + UrlEncoded(set.row.name) + "/" + std::string(kOutputSet.page) + "\">" +
              name + "</a>";
     std::vector<std::string> cells = {std::to_string(set.line), name, std::to_string(code),
-                                      HtmlEscaped(StatusText(set))};
+                                      HtmlEscaped(ShownText(StatusText(set)))};
     for (const calc::Extended& value : set.year)
       cells.push_back(code == 0 ? report::CsvNumber(value) : std::string());
     store::WriteTextLine(file, HtmlCells("td", cells));
@@ -689,7 +477,13 @@ void RunBatch(const std::string& variants_file, int jobs) {
   // The summary of a batch killed while it was put in place: whole again before it is written.
   store::RecoverOutputs(store::OutputFolder());
   LoadResources();
-  std::vector<BatchSet> sets = ReadVariants(variants_file, FigureNames().size());
+  std::vector<BatchSet> sets;
+  for (BatchRow& row : ReadVariants(variants_file, FigureNames().size())) {
+    BatchSet& set = sets.emplace_back();
+    set.line = row.line;
+    set.done = row.code != 0;  // a bad row is done as soon as it is read
+    set.row = std::move(row);
+  }
   const auto to_run = static_cast<int>(
       std::count_if(sets.begin(), sets.end(), [](const BatchSet& set) { return !set.done; }));
   // No more workers than sets: each has a folder of its own to make.

@@ -57,6 +57,15 @@ void AppendFile(std::string& text, std::string_view names, std::string_view what
   text.append(what).append("\n");
 }
 
+// A second --batch would run one file of the two and drop the other without a word.
+constexpr std::string_view kOneBatch = "--batch можно указать только один раз";
+
+// The usage error of an option that takes nothing beside it, naming the first argument that is.
+std::string WithNothingElse(std::string_view option, const std::vector<std::string>& args) {
+  const std::string other = args[0] == option ? args[1] : args[0];
+  return "с " + std::string(option) + " ничего больше не нужно: " + other;
+}
+
 std::string JobsWanted() {
   return "после -j нужно число от 1 до " + std::to_string(platform::kMostWorkers);
 }
@@ -121,8 +130,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "-h" || arg == "--help") {
       options.action = Options::kHelp;
       return options;
-    } else if (arg == "--version") {
-      options.action = Options::kVersion;
+    } else if (arg == "--version" || arg == "--batch-template") {
+      // Each prints a text and ends: anything beside it would be ignored without a word.
+      if (args.size() > 1) return UsageError(WithNothingElse(arg, args));
+      options.action = arg == "--version" ? Options::kVersion : Options::kBatchTemplate;
       return options;
     } else if (arg == "--open") {
       options.open_page = true;
@@ -137,15 +148,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--batch") {
       if (i + 1 == args.size() || args[i + 1].empty())
         return UsageError("после --batch нужен файл");
+      if (options.action == Options::kBatch) return UsageError(std::string(kOneBatch));
       options.action = Options::kBatch;
       options.batch_file = args[++i];
     } else if (arg.starts_with("--batch=")) {
       if (arg.size() == 8) return UsageError("после --batch= нужен файл");
+      if (options.action == Options::kBatch) return UsageError(std::string(kOneBatch));
       options.action = Options::kBatch;
       options.batch_file = arg.substr(8);
-    } else if (arg == "--batch-template") {
-      options.action = Options::kBatchTemplate;
-      return options;
     } else if (arg == "-j") {
       if (i + 1 == args.size() || !SetJobs(args[i + 1], options)) return UsageError(JobsWanted());
       ++i;

@@ -56,19 +56,37 @@ std::string NextLine(std::string_view figure) {
   }
 }
 
-// The next run of non-blank characters, reading further lines while the current one is empty;
-// the rest of its line is dropped.
-std::string NextRun(std::string_view figure) {
-  const std::string line = NextLine(figure);
-  std::size_t end = 0;
-  while (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end]))) ++end;
-  return line.substr(0, end);
-}
-
 // The no-break space of cp866, which a Russian keyboard layout types between thousands.
 constexpr char kNoBreakSpace = '\xFF';
 
 bool IsGroupSeparator(char c) { return c == ' ' || c == kNoBreakSpace; }
+
+bool EndsRun(char c) { return IsBlank(static_cast<unsigned char>(c)) || c == kNoBreakSpace; }
+
+// Whether text at pos begins as a number does: a digit, or a sign or a point before one.
+bool BeginsNumber(std::string_view text, std::size_t pos) {
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  if (pos < text.size() && text[pos] == '.') ++pos;
+  return pos < text.size() && IsDigit(text[pos]);
+}
+
+// A figure's line from a file split where the figure ends: the run of non-blank characters it
+// begins with, and the groups of digits that a single blank or no-break space joins to it
+// ("1 200", as at the keyboard); then whatever follows, blanks skipped.
+struct FigureLine {
+  std::string_view figure;
+  std::string_view rest;
+};
+
+FigureLine SplitFigureLine(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && !EndsRun(line[end])) ++end;
+  while (end + 1 < line.size() && IsGroupSeparator(line[end]) && IsDigit(line[end + 1]))
+    for (++end; end < line.size() && !EndsRun(line[end]);) ++end;
+  std::size_t rest = end;
+  while (rest < line.size() && EndsRun(line[rest])) ++rest;
+  return {line.substr(0, end), line.substr(rest)};
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   auto blank = [](char c) { return IsBlank(static_cast<unsigned char>(c)) || c == kNoBreakSpace; };
@@ -141,11 +159,21 @@ bool IsNumberText(std::string_view text) {
 std::vector<TypedFigure> TypedFigures;
 
 void ReadNumber(Real& target, std::string_view place) {
-  const std::string run = NextRun(place);
-  // A run longer than the reader takes is not read in part: cut, it would be another number.
-  if (!IsReadableNumber(run)) platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, run));
-  calc::StoreReal(target, calc::ParseDecimal(run), PlaceOf(place, run));
-  TypedFigures.push_back({run, ""});
+  const std::string line = NextLine(place);
+  const FigureLine split = SplitFigureLine(line);
+  // Thousands parted as at the keyboard give the same number; in a file a point alone parts the
+  // decimals, so a comma is no number here, grouped or not.
+  std::optional<std::string> run(split.figure);
+  if (split.figure.find_first_of(" \xFF") != std::string_view::npos)
+    run = split.figure.find(',') == std::string_view::npos ? TypedNumberText(split.figure)
+                                                           : std::nullopt;
+  // A run longer than the reader takes is not read in part: cut, it would be another number. A
+  // number after the figure is not dropped either: the figure would be misread ("3.6 7"), where
+  // the program's own files put the figure's name.
+  if (!run || !IsReadableNumber(*run) || BeginsNumber(split.rest, 0))
+    platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, line));
+  calc::StoreReal(target, calc::ParseDecimal(*run), PlaceOf(place, *run));
+  TypedFigures.push_back({*run, ""});
 }
 
 namespace {

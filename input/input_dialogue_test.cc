@@ -20,13 +20,43 @@ struct TypedCase {
 
 TEST(InputDialogueDeathTest, NumberGrammar) {
   const TypedCase cases[] = {
-      {"3,6", 106, 0},                       // a comma is no decimal separator
-      {"12abc", 106, 0}, {"12 abc", 0, 12},  // the rest of the line is dropped
-      {"1e3", 0, 1000},  {".5", 0, 0.5},      {"+7", 0, 7},    {"-0", 0, 0},      {"1E+2", 0, 100},
-      {"5.", 0, 5},      {"  \t 42", 0, 42},  // leading blanks and tabs are skipped
-      {"1e-40", 0, 0},                        // below the smallest Real
-      {"1e39", 205, 0},  {"1e99999", 205, 0}, {".", 106, 0},   {"e5", 106, 0},    {"+", 106, 0},
-      {"1e", 106, 0},    {"1e+", 106, 0},     {"--1", 106, 0}, {"1.2.3", 106, 0},
+      {"3,6", 106, 0},  // a comma is no decimal separator
+      {"12abc", 106, 0},
+      {"12 abc", 0, 12},  // the rest of the line is dropped
+      {"1e3", 0, 1000},
+      {".5", 0, 0.5},
+      {"+7", 0, 7},
+      {"-0", 0, 0},
+      {"1E+2", 0, 100},
+      {"5.", 0, 5},
+      {"  \t 42", 0, 42},  // leading blanks and tabs are skipped
+      {"1e-40", 0, 0},     // below the smallest Real
+      {"1e39", 205, 0},
+      {"1e99999", 205, 0},
+      {".", 106, 0},
+      {"e5", 106, 0},
+      {"+", 106, 0},
+      {"1e", 106, 0},
+      {"1e+", 106, 0},
+      {"--1", 106, 0},
+      {"1.2.3", 106, 0},
+      // Thousands parted as at the keyboard read as there: by a blank, by a no-break space.
+      {"1 200", 0, 1200},
+      {"1\xFF"
+       "200",
+       0, 1200},
+      {"-12 345 678.5", 0, -12345678.5},  // several groups, a sign and a point
+      {"1 200   name", 0, 1200},          // the name after the figure, as figures.txt has it
+      {"7  month 3", 0, 7},               // a digit later in the name is the name's
+      // A number after the figure would be dropped and the figure misread.
+      {"3.6 7", 106, 0},
+      {"1  200", 106, 0},  // two blanks part no thousands
+      {"12 34", 106, 0},
+      {"1 2000", 106, 0},  // groups of three only
+      {"5 -7", 106, 0},
+      {"5 .5", 106, 0},
+      {"5 +1", 106, 0},
+      {"1 200,5", 106, 0},  // grouped or not, a comma parts no decimals in a file
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -121,6 +151,24 @@ TEST(InputDialogueDeathTest, ARunLongerThanTheReaderTakesIsNoNumber) {
   scoped.console.lines = {longer};
   EXPECT_EXIT(ReadNumber(value, "RawMaterials"), testing::ExitedWithCode(106),
               "Runtime error 106 at figure RawMaterials \\(\"1\\.0+\\.\\.\\.\"\\)\\.");
+}
+
+TEST(InputDialogueDeathTest, ANumberAfterTheFigureNamesItsLine) {
+  ScopedConsole scoped;
+  scoped.console.lines = {"  3.6 7"};
+  calc::Real value;
+  EXPECT_EXIT(ReadNumber(value, "PrepCosts"), testing::ExitedWithCode(106),
+              "Runtime error 106 at figure PrepCosts \\(\"3\\.6 7\"\\)\\.");
+}
+
+TEST(InputDialogueTest, GroupedThousandsAreKeptInTheProgramsForm) {
+  ScopedConsole scoped;
+  scoped.console.lines = {"1 200 300.5  name"};
+  TypedFigures.clear();
+  calc::Real value;
+  ReadNumber(value, "RawMaterials");
+  ASSERT_EQ(TypedFigures.size(), 1u);
+  EXPECT_EQ(TypedFigures[0].text, "1200300.5") << "what figures.txt keeps";
 }
 
 TEST(InputDialogueDeathTest, InputEndingIsErrorStop100) {

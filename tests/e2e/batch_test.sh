@@ -428,4 +428,122 @@ batch "$work/m" "$work"
 batch "$work/t" "$work/t.csv"
 [ "$status" = 0 ] || fail "the template's row: status $status: $(cat "$work/stdout")"
 
+# rows FILE ENDING LINE...: a variants' file of the lines given, each a name and its key for the
+# example's figures unless it has a ";" of its own.
+rows() {
+  python3 - "$@" <<'PY'
+import sys
+out, end, lines = sys.argv[1], sys.argv[2].encode().decode("unicode_escape"), sys.argv[3:]
+figures = ";1000;5;2;2;2;2;2;2;2;2;2;2;2;200;400;50;10000;120;60;0;24;12;0;36;0;48;35,6"
+with open(out, "wb") as f:
+    for l in lines:
+        l = l.encode("utf-8", "surrogateescape").decode("unicode_escape").encode("latin-1")
+        f.write(l + (figures.encode() if l.count(b";") == 1 else b"") + end.encode())
+PY
+}
+heading="Имя;Браузер;ч"
+
+# No set is lost: a first line that is a set is run, and so are lines ended by CR alone; a file
+# without a set, or whose first line is neither a heading nor a set, stops before any set.
+rows "$work/r.csv" '\r\n' 'first;i' 'second;o'
+batch "$work/r" "$work/r.csv"
+[ "$status" = 0 ] || fail "no heading: status $status: $(cat "$work/stderr")"
+[ -f "$work/r/first/index.html" ] && [ -f "$work/r/second/index.html" ] || fail "no heading: a set lost"
+rows "$work/cr.csv" '\r' "$heading" 'one;i' 'two;o'
+batch "$work/cr" "$work/cr.csv"
+[ "$status" = 0 ] || fail "CR alone: status $status"
+[ -f "$work/cr/one/index.html" ] && [ -f "$work/cr/two/index.html" ] || fail "CR alone: a set lost"
+grep -q '^3;two;0;' "$work/cr/summary.csv" || fail "CR alone: two is not line 3"
+: >"$work/empty.csv"
+rows "$work/heading.csv" '\r\n' "$heading"
+rows "$work/neither.csv" '\r\n' 'x;i;1;abc;;;;;;;;;;;;;;;;;;;;;;;;;' 'two;o'
+for csv in empty heading neither; do
+  batch "$work/$csv" "$work/$csv.csv"
+  case "$csv" in neither) want=106 ;; *) want=100 ;; esac
+  [ "$status" = "$want" ] || fail "$csv: status $status, not $want"
+  grep -q "line [12]" "$work/stderr" || fail "$csv: no line named: $(cat "$work/stderr")"
+  [ -e "$work/$csv/two" ] || [ -e "$work/$csv/summary.csv" ] && fail "$csv: a set begun"
+done
+
+# Names that would share a folder where case is ignored, or take a file the program keeps in
+# its folder: bad rows, and the program runs in the folder afterwards as before.
+make_run_dir "$work/own"
+rows "$work/own.csv" '\r\n' "$heading" 'Київ;i' 'КИЇВ;i' '8x8.fnt;i' 'HD.DAT;i' 'exit.txt;i' \
+  'Summary.csv;o' 'ok;o'
+(cd "$work/own" && "$program" --batch "$work/own.csv" -o . >"$work/stdout" 2>"$work/stderr")
+status=$?
+[ "$status" = 1 ] || fail "own names: status $status"
+for line in 3 4 5 6 7; do
+  grep -q "^$line;[^;]*;64;" "$work/own/summary.csv" || fail "own names: line $line not refused"
+done
+cmp -s "$work/own/8x8.fnt" "$work/run/8x8.fnt" && cmp -s "$work/own/hd.dat" "$work/run/hd.dat" ||
+  fail "own names: a resource replaced"
+[ -d "$work/own/Київ" ] && [ -f "$work/own/ok/index.html" ] || fail "own names: a set lost"
+example_figures >"$work/own-figures"
+(cd "$work/own" && HOME="$work/own/home" "$program" -o . "$work/own-figures" >/dev/null 2>&1) ||
+  fail "own names: a single run in the folder afterwards: status $?"
+
+# A bad row's name with NUL, ESC, other controls or bytes that are no UTF-8 leaves both summaries
+# valid UTF-8 without a control character; names that begin as formulas are text in a
+# spreadsheet that evaluates formulas, and the numbers stay numbers.
+rows "$work/odd.csv" '\r\n' "$heading" 'nul\x00;x' 'esc\x1b[31m;x' 'bad\xff\xc0;x' 'del\x7f\xc2\x85;x' \
+  '=1+2;i' '+3;o' '-2+5;i' '@SUM(1);o' '"=HYPERLINK(""http://x"";""y"")";x'
+batch "$work/odd" "$work/odd.csv"
+[ "$status" = 1 ] || fail "odd names: status $status"
+python3 - "$work/odd/summary.csv" "$work/odd/summary.html" <<'PY' || fail "odd names: a summary"
+import sys, unicodedata
+for path in sys.argv[1:]:
+    text = open(path, "rb").read().decode("utf-8")  # strict: any byte that is no UTF-8 fails
+    controls = [hex(ord(c)) for c in text.replace("\r\n", "") if unicodedata.category(c) == "Cc"]
+    if controls: print(path, "holds controls", controls); sys.exit(1)
+PY
+if command -v soffice >/dev/null && [ -z "${EMULATOR:-}" ]; then
+  # Token 13 of the filter: formulas evaluated, as Excel always does.
+  soffice --headless "-env:UserInstallation=file://$work/profile" \
+    --infilter="CSV:59,34,76,1,,1049,false,false,false,false,false,-1,true" --convert-to fods \
+    --outdir "$work/oddsheet" "$work/odd/summary.csv" >/dev/null 2>&1
+  python3 - "$work/oddsheet/summary.fods" <<'PY' || fail "odd names: a spreadsheet ran a cell"
+import sys, xml.etree.ElementTree as ET
+ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+      "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0"}
+names = {"=1+2": "i", "+3": "o", "-2+5": "i", "@SUM(1)": "o", '=HYPERLINK("http://x";"y")': "x"}
+bad, seen = 0, set()
+for row in ET.parse(sys.argv[1]).findall(".//table:table-row", ns)[1:]:
+    cells = row.findall("table:table-cell", ns)
+    if any(c.get("{%s}formula" % ns["table"]) for c in cells):
+        print("a formula in", ["".join(c.itertext()).strip() for c in cells]); bad += 1
+    kind = cells[1].get("{%s}value-type" % ns["office"])
+    shown = "".join(cells[1].itertext()).strip()
+    if kind != "string": print("name", shown, "read as", kind); bad += 1
+    if shown.startswith("'") and shown[1:] in names:
+        seen.add(shown[1:])
+        made = names[shown[1:]] != "x"
+        kinds = [c.get("{%s}value-type" % ns["office"]) for c in cells[4:8]]
+        if made and kinds != ["float"] * 4: print(shown, "results read as", kinds); bad += 1
+if seen != set(names): print("rows missing:", set(names) - seen); bad += 1
+sys.exit(1 if bad else 0)
+PY
+fi
+
+# 10^5 rows are read and checked in well under the time the sets take: the summary, put in place
+# before the first set, is there within seconds.
+python3 - "$work/many.csv" <<'PY'
+import sys
+figures = ";1000;5;2;2;2;2;2;2;2;2;2;2;2;200;400;50;10000;120;60;0;24;12;0;36;0;48;35,6"
+with open(sys.argv[1], "w", encoding="utf-8", newline="") as f:
+    f.write("Имя;Браузер;ч\r\n" + "".join("s%06d;i%s\r\n" % (i, figures) for i in range(100000)))
+PY
+if command -v setsid >/dev/null; then
+  (cd "$work/run" && exec setsid "$program" --batch "$work/many.csv" -o "$work/many" -j 1 \
+    >/dev/null 2>&1) &
+  leader=$!
+  started=$(date +%s.%N)
+  while [ ! -s "$work/many/summary.csv" ] && kill -0 "$leader" 2>/dev/null; do sleep 0.02; done
+  took=$(echo "$(date +%s.%N) - $started" | bc)
+  kill -KILL -- "-$leader" 2>/dev/null
+  wait "$leader"
+  [ -s "$work/many/summary.csv" ] || fail "10^5 rows: no summary"
+  [ "$(echo "$took < 4" | bc)" = 1 ] || fail "10^5 rows: ${took}s before the first set"
+fi
+
 finish "every set of a batch is its single run's, and a killed batch leaves whole sets"

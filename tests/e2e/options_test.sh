@@ -76,6 +76,20 @@ run --frobnicate
 [ -s "$out" ] && fail "unknown option: something on standard output"
 [ -e "$work/run/home/Documents" ] && fail "unknown option: a folder was made"
 
+# An argument the program would drop without a word is a usage error: a second --batch (the
+# first file's sets never run), anything beside --version or --batch-template. Nothing is run,
+# printed or made.
+for args in "--batch a.csv --batch b.csv" "--version x" "--batch-template x" "-o DIR --version" \
+  "-o DIR --batch-template"; do
+  rm -rf "$work/u"
+  # shellcheck disable=SC2086
+  run ${args//DIR/$work/u}
+  [ "$status" = 64 ] || fail "$args: status $status"
+  [ -s "$out" ] && fail "$args: something on standard output: $(head -c 200 "$out")"
+  grep -q "^Подробнее: ekonomik --help" "$work/err" || fail "$args: no usage error: $(cat "$work/err")"
+  [ -e "$work/u" ] || [ -e "$work/run/home/Documents" ] && fail "$args: a folder was made"
+done
+
 # -h is --help.
 "$program" -h >"$work/h" && "$program" --help >"$work/help" && cmp -s "$work/h" "$work/help" ||
   fail "-h is not --help"

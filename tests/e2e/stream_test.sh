@@ -107,6 +107,33 @@ run "$work/in.comma"
 expect_status 106 "3,6"
 grep -qF 'Runtime error 106 at figure RawMaterials ("3,6").' <<<"$err" || fail "3,6: line \"$err\""
 
+# Thousands parted by a blank or a no-break space are read as at the keyboard: the same seven
+# files as the figures written whole.
+docs="$work/run/home/Documents/Экономик"
+fresh
+{ printf 'o\n1200\n'; seq 2 26; printf '1500300   name\n'; } >"$work/in.whole"
+run "$work/in.whole"
+expect_status 0 "figures written whole"
+rm -rf "$work/whole" && cp -r "$docs" "$work/whole"
+fresh
+{ printf 'o\n1 200\n'; seq 2 26; printf '1\xc2\xa0500 300   name\n'; } >"$work/in.grouped"
+run "$work/in.grouped"
+expect_status 0 "thousands parted"
+for f in index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv; do
+  cmp -s "$docs/$f" "$work/whole/$f" || fail "thousands parted: $f differs from the whole figures'"
+done
+
+# A number after the figure would be dropped and the figure misread: 106, naming the line.
+for line in "3.6 7" "1  200" "12 34"; do
+  fresh
+  { printf 'o\n%s\n' "$line"; seq 26; } >"$work/in.rest"
+  run "$work/in.rest"
+  expect_status 106 "$line"
+  grep -qF "Runtime error 106 at figure RawMaterials (\"$line\")." <<<"$err" ||
+    fail "$line: line \"$err\""
+  [ -e "$docs/index.html" ] && fail "$line: a page was made"
+done
+
 fresh
 { printf 'o\n'; seq 10; } >"$work/in.short"
 run "$work/in.short"
