@@ -786,5 +786,50 @@ TEST_F(HeldFolderTest, AnotherUsersFileInAStickyFolderIsFoundBeforeTheRun) {
   }
 }
 
+// The batch's own folders in the output folder: made and opened through it, the user's alone.
+TEST_F(HeldFolderTest, AFolderOfTheProgramsOwnIsNeverALinkNorAnotherUsersAndIsMadePrivate) {
+  using Kind = FileSystem::Kind;
+  struct Case {
+    const char* what;
+    void (*plant)(MemoryFileSystem& files);
+    int code;          // of the opening
+    const char* note;  // in its place
+  } cases[] = {
+      {"missing: made", [](MemoryFileSystem&) {}, 0, ""},
+      {"the user's own, left open to all",
+       [](MemoryFileSystem& files) {
+         files.AddFolder("/tmp/out/.work", {Owner::kThisUser, true, false, true});
+       },
+       0, ""},
+      {"a link of the user's own to a folder of the user's",
+       [](MemoryFileSystem& files) { files.AddLink("/tmp/out/.work", "/home/user/important"); },
+       kAccessDenied, "a link, not a folder of the program's own"},
+      {"another user's folder",
+       [](MemoryFileSystem& files) { files.AddFolder("/tmp/out/.work", kOthers); }, kAccessDenied,
+       "another user's folder"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    files.AddFolder("/tmp/out", {Owner::kThisUser, true, false, true});
+    c.plant(files);
+    const auto before = files.Listing("/tmp/out");
+    int code = 0;
+    const Handle out = files.OpenFolder(kNoHandle, "/tmp/out", false, code);
+    Handle work = kNoHandle;
+    const Result result = OpenPrivateFolder(out, "/tmp/out/.work", work);
+    EXPECT_EQ(result.code, c.code) << c.what << ": " << result.place;
+    EXPECT_NE(result.place.find(c.note), std::string::npos) << c.what << ": " << result.place;
+    if (c.code != 0) {
+      EXPECT_EQ(work, kNoHandle) << c.what;
+      EXPECT_EQ(files.Listing("/tmp/out"), before) << c.what;
+      EXPECT_FALSE(files.IsPrivate("/tmp/out/.work")) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(files.IsPrivate("/tmp/out/.work")) << c.what;
+    EXPECT_EQ(files.Look(out, ".work", code).kind, Kind::kFolder) << c.what;
+    files.Close(work);
+  }
+}
+
 }  // namespace
 }  // namespace store
