@@ -1,11 +1,48 @@
-// File access for every subsystem. Each operation is checked as soon as it returns; a failure is
-// an error stop with the code of its cause (2, 3, 4, 5, 100, 101) and the file's name as the
-// place. Names are paths in the operating system's own bytes; a name in a folder the run has
-// opened (OpenFolder, LockFolder) is reached through that opening, not through its path.
+// The store: the one room every file the program makes passes, above platform's file system.
+// Each operation here is checked as soon as it returns; a failure is an error stop with the code
+// of its cause (2, 3, 4, 5, 100, 101) and the file's name as the place. Names are paths in the
+// operating system's own bytes; a name in a folder the run has opened is reached through that
+// opening, not through its path. held_folder.h, output_set.h and commit_record.h hold the steps,
+// each giving back its result, so that a failure or a kill at any call can be tested on the twin.
 //
-// The run never opens, follows or deletes a file it did not make itself: what it reads must be
-// a regular file, what it writes is made fresh under a temporary name and renamed into place, so
-// a symbolic link at a name is replaced and never followed.
+// What holds, on every platform (the store's contract):
+//
+// 1. Folders. A folder the run writes in is opened once, its path walked a name at a time, and
+//    held (a lock on ".ekonomik.lock" in it, made when missing, never through a link); a second
+//    run there stops with 75. In a folder anyone may write in (such as /tmp) another user's link
+//    or folder on the way is refused with 5, naming it. A folder of the program's own in the
+//    output folder (the batch's workers') is never a link nor another user's, and is the user's
+//    alone (0700, its files 0600). Each held folder is proved writable before the first question.
+// 2. Reading. Only a regular file is read; a FIFO, a device or a folder at a name is error 5.
+// 3. Writing. No file is ever written in place. An output is made fresh under a temporary name
+//    beside its final one (".NAME.PID.N.tmp", exclusively, never through a link), and a link at
+//    the final name is replaced, never followed; another user's file in a sticky folder is refused
+//    before the first question. The report's scratch file is made the same way and renamed at once.
+// 4. The record. Before a temporary is made, a line naming it, its final name and the name its old
+//    file is kept at meanwhile (".NAME.PID.N.old") is added to the commit record ".ekonomik-commit"
+//    of its folder. Once every output is complete, an end line gives each one's size and sum and
+//    goes to the disk with them; the record is whole only when that line is there and every
+//    temporary holds what it says, so a power cut that kept the line but not the data leaves it
+//    torn. (An end line without sums, as earlier versions wrote it after their syncs, is whole by
+//    itself.)
+// 5. The commit. Only when the outputs, the record and the folder are on the disk are the old files
+//    moved aside and the new ones renamed into place; then the backups and the record are removed.
+//    A failed rename puts back the ones before it; a stop meanwhile waits for the commit to end,
+//    and says so when the new set stands (the closing line). A stop before it removes the run's
+//    temporaries and leaves the old set.
+// 6. Recovery. Every start, before its first question, finishes a whole record (sending its new
+//    files and their names to the disk first) and undoes a torn one, touching only the names it
+//    lists, and again after a kill during the repair itself; so a kill or a power cut at any
+//    instant leaves one whole set, old or new, once the next start has run. It acts only on a
+//    record of the program's own: a regular file of the user's, naming only the program's outputs
+//    (SetOwnNames) and their temporaries in the program's pattern; a temporary is never followed
+//    through a link nor read past the size its record gives. Anything else is refused with 5 and
+//    nothing is touched. A run that meets a record in the way stops, and never removes it.
+// 7. Group commit (a batch on a disk). A set's run may leave its commit to its batch: it makes its
+//    record whole and closes its files without waiting for them. The batch makes a group of such
+//    sets durable with one sync of the whole file system (which flushes other programs' data on
+//    it too), puts each set's new files at their names, syncs once more and only then removes the
+//    records and tells the sets done. Until then each set is a whole record that rule 6 finishes.
 #pragma once
 
 #include <cstddef>
