@@ -318,7 +318,8 @@ VariantRows ReadVariantsText(std::string_view text, std::size_t figure_count) {
 
 std::vector<BatchRow> ReadVariants(const std::string& path, std::size_t figure_count) {
   store::File file;
-  const std::string name = "\"" + platform::Utf8ToCp866(path) + "\"";
+  std::string name = "\"";
+  name.append(platform::Utf8ToCp866(path)).append("\"");
   // The advice of a missing file by default speaks of the resources, not of this one.
   if (!store::OpenIfPresent(file, path))
     platform::ErrorStop(platform::kFileNotFound, "open " + name, platform::MissingFileAdvice());

@@ -7,7 +7,10 @@
 # - a batch of SETS sets on every processor (ekonomik --batch) against SETS floors, as many at a
 #   time, on the disk and on the tmpfs: wall time as a ratio, and the sets a second;
 # - a batch of SINGLE-SETS sets against the same sets as single runs one after another, and on the
-#   disk the bound of any batch there: the same without a sync but one at the end;
+#   disk beside them the I/O peer (bench/io_peer.py: the same files written by as many processes,
+#   each made durable on its own, computing nothing), the cache flushes each of them asks for
+#   (strace's count of fsync, fdatasync and syncfs), and the bytes the batch writes for its
+#   summaries against their final size;
 # - the instructions of a single run and of the floor (callgrind), where valgrind is installed.
 # The wall times are medians of rounds that take turns (hyperfine, no shell between): a shared
 # machine's disk changes pace by the minute, and a ratio of two spans minutes apart would say so.
@@ -142,37 +145,64 @@ print(f"batch of {sets} sets, {jobs} at a time, on {place}, median wall time: ek
 PY
 }
 
-# one_by_one PLACE FOLDER [bound]: a batch of SINGLE_SETS sets on every processor against the same
+# one_by_one PLACE FOLDER [peer]: a batch of SINGLE_SETS sets on every processor against the same
 # sets run as single processes one after another (each `ekonomik -o OUT/sN FIGURES`, started
-# without a shell between), each into a fresh output folder; twice, taking turns. With bound, also
-# the same batch with every sync left out (bench/no_sync.cc) and one sync of the output folder at
-# the end: not a safe batch, but what none that makes each set durable in turn can beat.
+# without a shell between), each into a fresh output folder; twice, taking turns. With peer, also
+# the I/O peer taking turns with them, and the flushes and summary bytes (see the head).
 one_by_one() {
   work_in "$2"
   "$build/ekonomik" --batch-template >"$work/template" 2>/dev/null || return 0
+  reference
+  mkdir "$work/peer-reference"
+  for name in index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv; do
+    cp "$work/reference/$name" "$work/peer-reference/"
+  done
   { head -n 1 "$work/template"
     for i in $(seq "$single_sets"); do
       (IFS=';'; echo "s$i;i;${figures[*]}")
     done
   } >"$work/sets.csv"
-  local bound=""
-  [ "${3:-}" = bound ] && [ -e "$build/libno_sync.so" ] && bound="$build/libno_sync.so"
-  python3 - "$1" "$build/ekonomik" "$work" "$single_sets" "$jobs" "$bound" <<'PY'
-import os, shutil, statistics, subprocess, sys, time
+  { head -n 1 "$work/template"
+    for i in $(seq 3000); do
+      (IFS=';'; echo "s$i;i;${figures[*]}")
+    done
+  } >"$work/sets3000.csv"
+  python3 - "$1" "$build/ekonomik" "$work" "$single_sets" "$jobs" "${3:-}" "$here/io_peer.py" <<'PY'
+import os, re, shutil, statistics, subprocess, sys, time
 place, program, work, sets, jobs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
-no_sync = sys.argv[6]
+with_peer, io_peer = sys.argv[6] == "peer", sys.argv[7]
 run, env = f"{work}/run", dict(os.environ, HOME=f"{work}/run/home")
 null = os.open(os.devnull, os.O_RDWR)
-def batch(program=program, env=env, sync_at_end=False):
+def batch(wrap=()):
     shutil.rmtree(f"{work}/out", ignore_errors=True)
     start = time.perf_counter()
-    subprocess.run([program, "--batch", f"{work}/sets.csv", "-o", f"{work}/out", "-j", jobs],
+    subprocess.run([*wrap, program, "--batch", f"{work}/sets.csv", "-o", f"{work}/out", "-j", jobs],
                    cwd=run, env=env, stdin=null, stdout=null, stderr=null, check=True)
-    if sync_at_end: subprocess.run(["sync", "-f", f"{work}/out"], check=True)
     return time.perf_counter() - start
-def unsynced():
-    return batch(f"{os.path.dirname(program)}/ekonomik_dynamic", dict(env, LD_PRELOAD=no_sync),
-                 sync_at_end=True)
+def peer():
+    shutil.rmtree(f"{work}/out", ignore_errors=True)
+    done = subprocess.run([sys.executable, io_peer, f"{work}/peer-reference", f"{work}/out",
+                           str(sets), jobs], check=True, capture_output=True, text=True)
+    return float(done.stdout)
+# flushes(command...): the fsync, fdatasync and syncfs calls of a command and its processes.
+def flushes(*command):
+    shutil.rmtree(f"{work}/out", ignore_errors=True)
+    log = f"{work}/strace.log"
+    subprocess.run(["strace", "-f", "-c", "-o", log, "-e", "trace=fsync,fdatasync,syncfs",
+                    *command], cwd=run, env=env, stdin=null, stdout=null, stderr=null, check=True)
+    return sum(int(m.group(1)) for m in re.finditer(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)",
+                                                  open(log).read(), re.M))
+# The bytes the batch itself writes (its summaries, records and workers' resources), against the
+# summaries' final size.
+def summary_bytes():
+    shutil.rmtree(f"{work}/out", ignore_errors=True)
+    log = f"{work}/strace.log"
+    subprocess.run(["strace", "-o", log, "-e", "trace=write,pwrite64", "-e", "signal=none",
+                    program, "--batch", f"{work}/sets3000.csv", "-o", f"{work}/out", "-j", jobs],
+                   cwd=run, env=env, stdin=null, stdout=null, stderr=null, check=True)
+    written = sum(int(m.group(1)) for m in re.finditer(r"= (\d+)$", open(log).read(), re.M))
+    final = sum(os.path.getsize(f"{work}/out/{n}") for n in ("summary.csv", "summary.html"))
+    return written, final
 def singles():
     shutil.rmtree(f"{work}/out", ignore_errors=True)
     os.mkdir(f"{work}/out")
@@ -186,17 +216,23 @@ def singles():
         _, status = os.waitpid(pid, 0)
         if status != 0: sys.exit(f"compare.sh: a single run failed ({status})")
     return time.perf_counter() - start
-b, s, u = [], [], []
+b, s, p = [], [], []
 for _ in range(2):
     b.append(batch()); s.append(singles())
-    if no_sync: u.append(unsynced())
+    if with_peer: p.append(peer())
 b, s = statistics.median(b), statistics.median(s)
+target = "0.20" if with_peer else "0.07"
 print(f"{sets} sets on {place}: the batch ({jobs} at a time) {b:.2f} s, single runs one after "
-      f"another {s:.2f} s: ratio {b / s:.3f} (target at most 0.10), {sets / b:.0f} sets a second")
-if u:
-    u = statistics.median(u)
-    print(f"{sets} sets on {place}, the bound: the batch without its syncs and one sync at the end "
-          f"{u:.2f} s, ratio {u / s:.3f} to the single runs")
+      f"another {s:.2f} s: ratio {b / s:.3f} (target at most {target}), {sets / b:.0f} sets a second")
+if with_peer:
+    p = statistics.median(p)
+    print(f"{sets} sets on {place}, the I/O peer (each file fsync'd, {jobs} processes): {p:.2f} s, "
+          f"ratio {p / s:.3f} to the single runs")
+    print(f"cache flushes asked for: the batch {flushes(program, '--batch', f'{work}/sets.csv', '-o', f'{work}/out', '-j', jobs)}, "
+          f"the I/O peer {flushes(sys.executable, io_peer, f'{work}/peer-reference', f'{work}/out', str(sets), jobs)}")
+    written, final = summary_bytes()
+    print(f"the batch's own writes for 3000 sets: {written} bytes for summaries of {final} bytes "
+          f"({written / final:.2f} times; target at most 4)")
 PY
 }
 
@@ -221,6 +257,6 @@ single "$disk" "$build" 1.00
 if [ -n "$tmpfs" ]; then single tmpfs "$tmpfs" 1.50; else echo "single run on tmpfs: none"; fi
 batch "$disk" "$build"
 [ -z "$tmpfs" ] || batch tmpfs "$tmpfs"
-one_by_one "$disk" "$build" bound
+one_by_one "$disk" "$build" peer
 [ -z "$tmpfs" ] || one_by_one tmpfs "$tmpfs"
 if command -v valgrind >/dev/null; then instructions "$build"; fi
