@@ -65,7 +65,10 @@ void FinishConsole() { CurrentConsole().Finish(); }
 void SetClosingLine(std::string line) { closing_line = std::move(line); }
 const std::string& ClosingLine() { return closing_line; }
 void SuspendConsole() { CurrentConsole().Suspend(); }
-void ResumeConsole() { CurrentConsole().Resume(); }
+void ResumeConsole() {
+  // Continued in the background (bg): the terminal stays the shell's until a later continue.
+  if (InForeground(StandardOutput())) CurrentConsole().Resume();
+}
 void ResizeConsole() { CurrentConsole().Resize(); }
 
 void SetFileToOpen(std::string path) { file_to_open = std::move(path); }
