@@ -17,25 +17,12 @@
 #include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
 #include "platform/process/streams.h"
+#include "platform/process/system_error.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-int CodeOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case ENOMEM:
-    case EAGAIN:
-      return kHeapOverflow;
-    default:
-      return kAccessDenied;
-  }
-}
 
 // A set's request between the batch and its worker's server: the folder, the input and then the
 // arguments, each its length (four bytes, this machine's order: both ends are this program)
@@ -181,11 +168,11 @@ void BecomeRun(pid_t server) {
 // One set in the server: its folder and input made ready here, where a failure can be told as
 // the cause's code, and the run in a copy of this process that becomes it.
 int RunSet(ProgramMain program, std::vector<std::string>& texts) {
-  if (chdir(texts[0].c_str()) != 0) return CodeOf(errno);
+  if (chdir(texts[0].c_str()) != 0) return SystemErrorCode(errno, Failed::kNaming);
   int error = 0;
   int input = InputInMemory(texts[1]);
   if (input < 0) input = InputInPipe(texts[1], error);
-  if (input < 0) return CodeOf(error);
+  if (input < 0) return SystemErrorCode(error, Failed::kNaming);
   const pid_t server = getpid();
   const pid_t run = fork();
   if (run == 0) {
@@ -197,7 +184,7 @@ int RunSet(ProgramMain program, std::vector<std::string>& texts) {
   }
   error = errno;
   close(input);
-  return run < 0 ? CodeOf(error) : EndingOf(run);
+  return run < 0 ? SystemErrorCode(error, Failed::kNaming) : EndingOf(run);
 }
 
 }  // namespace
@@ -210,13 +197,14 @@ WorkerProcess::~WorkerProcess() {
 int WorkerProcess::Run(const Worker& worker) {
   if (server_ == kNoProcess) {
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return CodeOf(errno);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+      return SystemErrorCode(errno, Failed::kNaming);
     pid_t server = -1;
     const int error = StartServer(ends[1], server);
     close(ends[1]);
     if (error != 0) {
       close(ends[0]);
-      return CodeOf(error);
+      return SystemErrorCode(error, Failed::kUsing);  // the program to start
     }
     server_ = server;
     requests_ = ends[0];
