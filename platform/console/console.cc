@@ -68,7 +68,10 @@ void WriteClosingLineOnStop() {
   if (!closing_line.empty()) WriteAll(StandardOutput(), "\n" + closing_line + "\n");
 }
 void SuspendConsole() { CurrentConsole().Suspend(); }
-void ResumeConsole() { CurrentConsole().Resume(); }
+void ResumeConsole() {
+  // Continued in the background (bg): the terminal stays the shell's until a later continue.
+  if (InForeground(StandardOutput())) CurrentConsole().Resume();
+}
 void ResizeConsole() { CurrentConsole().Resize(); }
 
 void SetFileToOpen(std::string path) { file_to_open = std::move(path); }

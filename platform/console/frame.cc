@@ -11,12 +11,6 @@ namespace {
 // PC colour order (black, blue, green, cyan, red, magenta, brown, light grey) to ANSI's.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void AppendCursorTo(std::string& out, int row, int column) {
-  char cup[32];
-  std::snprintf(cup, sizeof cup, "\x1b[%d;%dH", row, column);
-  out += cup;
-}
-
 void AppendCell(std::string& out, const Cell& cell, Front& front, bool colour) {
   if (colour && cell.attribute != front.attribute) {
     AppendColours(out, cell.attribute);
@@ -30,11 +24,23 @@ void AppendCell(std::string& out, const Cell& cell, Front& front, bool colour) {
 void Front::Forget() {
   for (auto& row : cells) row.fill(kUnknown);
   attribute = -1;
+  cursor = {};
 }
 
 void Front::Cleared() {
   for (auto& row : cells) row.fill(Cell{});
   attribute = kLightGreyOnBlack;
+  cursor = {};
+}
+
+Place ShownCursor(const Screen& screen, int rows, int columns) {
+  return {std::min(screen.cursor_row(), rows), std::min(screen.cursor_column(), columns)};
+}
+
+void AppendCursorTo(std::string& out, Place place) {
+  char cup[32];
+  std::snprintf(cup, sizeof cup, "\x1b[%d;%dH", place.row, place.column);
+  out += cup;
 }
 
 char32_t ShownCharacter(const Cell& cell) {
@@ -78,7 +84,7 @@ std::string EncodeFrame(const Screen& screen, Front& front, int rows, int column
               screen.At(row, gap);
         }
       } else if (column != next_column) {
-        AppendCursorTo(out, row, column);
+        AppendCursorTo(out, {row, column});
       }
       AppendCell(out, cell, front, colour);
       shown = cell;
@@ -86,9 +92,10 @@ std::string EncodeFrame(const Screen& screen, Front& front, int rows, int column
       next_column = column < columns ? column + 1 : 0;
     }
   }
-  if (!out.empty())
-    AppendCursorTo(out, std::min(screen.cursor_row(), rows),
-                   std::min(screen.cursor_column(), columns));
+  if (!out.empty()) {
+    front.cursor = ShownCursor(screen, rows, columns);
+    AppendCursorTo(out, front.cursor);
+  }
   return out;
 }
 

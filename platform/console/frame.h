@@ -12,17 +12,33 @@
 
 namespace platform {
 
+// A cell of the screen, counted from 1; row 0 when not known.
+struct Place {
+  int row = 0, column = 0;
+  bool operator==(const Place&) const = default;
+};
+
+// What a device shows, as the program last made it: its cells, colours and cursor.
 struct Front {
   static constexpr Cell kUnknown{0, 0xFF};  // a cell the terminal may show anything in
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells;
   int attribute = -1;  // the colours last sent; -1 unknown
+  Place cursor;        // where the device's cursor stands
 
   Front() { Forget(); }
   // Forgets what the terminal shows, so that the next frame sends every cell.
   void Forget();
-  // What a terminal just cleared to the screen's grey on black shows.
+  // What a terminal just cleared to the screen's grey on black shows; where the clear left the
+  // cursor is the device's to say.
   void Cleared();
 };
+
+// Where a device of rows x columns shows the screen's cursor: inside the part of the screen that
+// fits.
+Place ShownCursor(const Screen& screen, int rows, int columns);
+
+// The bytes that move a terminal's cursor to a place.
+void AppendCursorTo(std::string& out, Place place);
 
 // Puts the terminal's colours and cursor back as the program found them.
 inline constexpr std::string_view kResetSequence = "\x1b[0m\x1b[?25h";
@@ -38,7 +54,9 @@ char32_t ShownCharacter(const Cell& cell);
 void AppendColours(std::string& out, int attribute);
 
 // The frame for a terminal of rows x columns (the screen's part that fits), and the front
-// brought up to date. colour false sends no colour at all (NO_COLOR). Empty when nothing changed.
+// brought up to date. Writing cells moves a terminal's cursor, so a frame that sends any ends by
+// putting it back where the screen's is. colour false sends no colour at all (NO_COLOR). Empty
+// when no cell changed.
 std::string EncodeFrame(const Screen& screen, Front& front, int rows, int columns, bool colour);
 
 }  // namespace platform

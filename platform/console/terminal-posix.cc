@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string_view>
 
+#include "platform/console/escape_device.h"
 #include "platform/console/frame.h"
 #include "platform/console/terminal.h"
-#include "platform/console/terminal_console.h"
 #include "platform/process/handle-posix.h"
 
 namespace platform {
@@ -29,6 +31,12 @@ bool Save(int fd, termios& modes) {
 void Publish(int fd, bool screen) {
   saved_screen.store(screen);
   saved_fd.store(fd);
+}
+
+// Whether the terminal takes escape sequences at all: not when TERM is unset or "dumb".
+bool TakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return term && *term && std::string_view(term) != "dumb";
 }
 
 }  // namespace
@@ -70,11 +78,12 @@ void RestoreTerminal() {
 
 KeyPress ReadTerminalKeyPress(InputReader& in) { return ReadKeyPress(in); }
 
-bool CanDrawOn(Handle out) { return IsTerminal(out) && TerminalConsole::CanTakeEscapes(); }
+bool CanDrawOn(Handle out) { return IsTerminal(out) && TakesEscapes(); }
 
 Console* StartScreenConsole(Handle in, Handle out) {
-  static TerminalConsole terminal(in, out);
-  return terminal.Start() ? &terminal : nullptr;
+  static EscapeDevice terminal(in, out);
+  static ScreenConsole console(terminal, in, IsTerminal(in));
+  return console.Start() ? &console : nullptr;
 }
 
 bool TerminalSize(Handle out, int& columns, int& rows) {

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/cell_console.h"
+#include "platform/console/cell_runs.h"
 #include "platform/console/console_keys.h"
+#include "platform/console/screen_console.h"
 #include "platform/console/terminal.h"
 #include "platform/process/handle-win32.h"
 
@@ -41,16 +42,16 @@ KeyPress owed_press{KeyPress::kEnded, 0};
 int owed_times = 0;
 
 // The next key press or change of size from a console's input; the key kEnded when it is gone.
-CellInput ReadConsoleEvent(HANDLE in) {
+ScreenInput ReadConsoleEvent(HANDLE in) {
   if (owed_times > 0) {
     --owed_times;
-    return {CellInput::kKey, owed_press};
+    return {ScreenInput::kKey, owed_press};
   }
   for (;;) {
     INPUT_RECORD record;
     DWORD count = 0;
     if (!ReadConsoleInputW(in, &record, 1, &count) || count == 0) return {};
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {CellInput::kResized, {}};
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {ScreenInput::kResized, {}};
     if (record.EventType != KEY_EVENT) continue;  // the mouse, the focus, the menu
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
     const TranslatedKey translated =
@@ -59,15 +60,18 @@ CellInput ReadConsoleEvent(HANDLE in) {
     if (translated.times == 0) continue;
     owed_press = translated.press;
     owed_times = translated.times - 1;
-    return {CellInput::kKey, translated.press};
+    return {ScreenInput::kKey, translated.press};
   }
 }
 
 WORD AttributeOf(const Cell& cell, bool colour, WORD own) { return colour ? cell.attribute : own; }
 
 // The screen through the console's cell calls, at the top-left of its visible window: the window
-// and the buffer keep their sizes (Windows Terminal mishandles a program that changes them).
-class WindowsCells : public CellDevice {
+// and the buffer keep their sizes (Windows Terminal mishandles a program that changes them). No
+// escape sequences and no code page: each cell is a UTF-16 character and the PC attribute, which
+// is the console's own attribute layout. On each row that changed, the cells from its first
+// changed one to its last are one call.
+class WindowsCells : public ScreenDevice {
  public:
   WindowsCells(Handle in, Handle out) : in_(in), out_(Win(out)) {}
 
@@ -80,7 +84,7 @@ class WindowsCells : public CellDevice {
 
   void Leave() override { RestoreTerminal(); }
 
-  bool Measure(CellArea& area) override {
+  bool Measure(ScreenArea& area) override {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out_, &info)) return false;
     area = {info.srWindow.Left, info.srWindow.Top, info.srWindow.Right - info.srWindow.Left + 1,
@@ -88,7 +92,8 @@ class WindowsCells : public CellDevice {
     return true;
   }
 
-  bool Blank(const CellArea& area, bool colour) override {
+  // The cursor stays where it was: the front does not know it.
+  bool Blank(const ScreenArea& area, Front& front, bool colour) override {
     const WORD attribute = colour ? kLightGreyOnBlack : own_attribute_;
     for (int row = 0; row < area.rows; ++row) {
       const COORD start{static_cast<SHORT>(area.left), static_cast<SHORT>(area.top + row)};
@@ -98,13 +103,13 @@ class WindowsCells : public CellDevice {
           !FillConsoleOutputAttribute(out_, attribute, length, start, &done))
         return false;
     }
+    front.Cleared();
     return true;
   }
 
-  bool Paint(const CellArea& area, const Screen& screen, const std::vector<CellRun>& runs,
-             bool colour) override {
+  bool Present(const ScreenArea& area, const Screen& screen, Front& front, bool colour) override {
     CHAR_INFO cells[kScreenColumns];
-    for (const CellRun& run : runs) {
+    for (const CellRun& run : ChangedCellRuns(screen, front, area.rows, area.columns)) {
       for (int i = 0; i < run.length; ++i) {
         const Cell& cell = screen.At(run.row, run.column + i);
         cells[i].Char.UnicodeChar = static_cast<WCHAR>(ShownCharacter(cell));
@@ -119,9 +124,9 @@ class WindowsCells : public CellDevice {
     return true;
   }
 
-  bool PlaceCursor(const CellArea& area, int row, int column) override {
-    return SetConsoleCursorPosition(out_, {static_cast<SHORT>(area.left + column - 1),
-                                           static_cast<SHORT>(area.top + row - 1)}) != 0;
+  bool PlaceCursor(const ScreenArea& area, Place place) override {
+    return SetConsoleCursorPosition(out_, {static_cast<SHORT>(area.left + place.column - 1),
+                                           static_cast<SHORT>(area.top + place.row - 1)}) != 0;
   }
 
   void Bell() override {
@@ -129,7 +134,7 @@ class WindowsCells : public CellDevice {
     WriteConsoleW(out_, L"\a", 1, &written, nullptr);
   }
 
-  CellInput Read() override { return ReadConsoleEvent(Win(in_)); }
+  ScreenInput Read() override { return ReadConsoleEvent(Win(in_)); }
 
  private:
   Handle in_;
@@ -174,8 +179,8 @@ void RestoreTerminal() {
 
 KeyPress ReadTerminalKeyPress(InputReader& in) {
   for (;;) {
-    const CellInput input = ReadConsoleEvent(Win(in.handle()));
-    if (input.kind == CellInput::kKey) return input.key;
+    const ScreenInput input = ReadConsoleEvent(Win(in.handle()));
+    if (input.kind == ScreenInput::kKey) return input.key;
   }
 }
 
@@ -183,7 +188,7 @@ bool CanDrawOn(Handle out) { return IsTerminal(out); }
 
 Console* StartScreenConsole(Handle in, Handle out) {
   static WindowsCells cells(in, out);
-  static CellConsole console(cells, in, IsTerminal(in));
+  static ScreenConsole console(cells, in, IsTerminal(in));
   return console.Start() ? &console : nullptr;
 }
 
@@ -209,8 +214,8 @@ bool WaitIfOwnWindow(bool page_offered) {
   FlushConsoleInputBuffer(in);
   owed_times = 0;
   for (;;) {
-    const CellInput input = ReadConsoleEvent(in);
-    if (input.kind == CellInput::kKey) return page_offered && input.key.kind == KeyPress::kEnter;
+    const ScreenInput input = ReadConsoleEvent(in);
+    if (input.kind == ScreenInput::kKey) return page_offered && input.key.kind == KeyPress::kEnter;
   }
 }
 

@@ -16,32 +16,21 @@
 #include "platform/process/error_stop.h"
 #include "platform/process/handle-posix.h"
 #include "platform/process/streams.h"
+#include "platform/process/system_error.h"
 
 namespace platform {
 namespace {
 
+// A call's failure through the system's one map, by what the call did: most make a name or go
+// through one; some use what must be at it; the rest write.
 int CommonCode(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-    case EIO:
-      return kDiskWriteError;
-    default:
-      return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the like
-  }
+  return SystemErrorCode(static_cast<unsigned long>(error), Failed::kNaming);
 }
-
+int UsingCode(int error) {
+  return SystemErrorCode(static_cast<unsigned long>(error), Failed::kUsing);
+}
 int WriteCode(int error) {
-  return error == EACCES || error == EPERM ? kAccessDenied : kDiskWriteError;
+  return SystemErrorCode(static_cast<unsigned long>(error), Failed::kWriting);
 }
 
 int At(Handle folder) { return folder == kNoHandle ? AT_FDCWD : Fd(folder); }
@@ -114,7 +103,7 @@ Handle PosixFileSystem::OpenToRead(Handle folder, const std::string& name, bool 
     return kNoHandle;
   }
   if (fd < 0) {
-    code = errno == ENOENT ? kFileNotFound : CommonCode(errno);
+    code = UsingCode(errno);
     return kNoHandle;
   }
   struct stat info {};
@@ -171,7 +160,7 @@ int PosixFileSystem::Sync(Handle file) { return fsync(Fd(file)) == 0 ? 0 : Write
 
 int PosixFileSystem::SyncExisting(Handle folder, const std::string& name) {
   const int fd = openat(At(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? kFileNotFound : CommonCode(errno);
+  if (fd < 0) return UsingCode(errno);
   const int code = fsync(fd) == 0 ? 0 : WriteCode(errno);
   close(fd);
   return code;
@@ -210,7 +199,7 @@ int PosixFileSystem::Replace(Handle folder, const std::string& from, const std::
 
 int PosixFileSystem::Delete(Handle folder, const std::string& name) {
   if (unlinkat(At(folder), name.c_str(), 0) == 0) return 0;
-  return errno == ENOENT ? kFileNotFound : CommonCode(errno);
+  return UsingCode(errno);
 }
 
 int PosixFileSystem::DeleteIfStill(Handle folder, Handle file, const std::string& name) {
@@ -346,7 +335,7 @@ int PosixFileSystem::UseAsStandardInput(const std::string& path, bool& is_folder
   int fd;
   do fd = open(path.c_str(), O_RDONLY);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno == ENOENT ? kFileNotFound : CommonCode(errno);
+  if (fd < 0) return UsingCode(errno);
   // A pipe or a terminal is read as a file is; a folder cannot be.
   struct stat info {};
   const bool known = fstat(fd, &info) == 0;

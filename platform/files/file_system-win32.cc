@@ -5,6 +5,7 @@
 #include "platform/process/error_stop.h"
 #include "platform/process/handle-win32.h"
 #include "platform/process/streams.h"
+#include "platform/process/system_error.h"
 #include "platform/text/utf16-win32.h"
 
 namespace platform {
@@ -15,28 +16,10 @@ Handle Ours(HANDLE h) { return h == INVALID_HANDLE_VALUE ? kNoHandle : FromWin(h
 // Every name is UTF-16 at the API.
 std::wstring Wide(const std::string& path) { return Utf8ToUtf16(path); }
 
-int CodeOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return kFileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY:
-      return kPathNotFound;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return kTooManyOpenFiles;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return kDiskWriteError;
-    default:
-      return kAccessDenied;  // access denied, a sharing violation and the like
-  }
-}
-
-int CreateCode(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : CodeOf(error);
-}
+// A call's failure through the system's one map, by what the call did: used what must be at a
+// name, or made a name or went through one.
+int CodeOf(DWORD error) { return SystemErrorCode(error, Failed::kUsing); }
+int CreateCode(DWORD error) { return SystemErrorCode(error, Failed::kNaming); }
 
 // The path a folder's handle has now, as a path the ordinary calls take ("C:\...", "\\server\...").
 std::wstring FinalPathOf(HANDLE folder) {
@@ -112,8 +95,7 @@ Handle Win32FileSystem::OpenFolder(Handle folder, const std::string& name, bool 
       nullptr, OPEN_EXISTING,
       FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    code = CodeOf(GetLastError());
-    if (code == kFileNotFound) code = kPathNotFound;
+    code = CreateCode(GetLastError());
     return kNoHandle;
   }
   BY_HANDLE_FILE_INFORMATION info{};
@@ -178,7 +160,7 @@ Handle Win32FileSystem::CreateNew(Handle folder, const std::string& name, bool r
 int Win32FileSystem::Write(Handle file, std::string_view bytes) {
   const int error = WriteAllOrError(file, bytes);
   if (error == 0) return 0;
-  return error == ERROR_ACCESS_DENIED ? kAccessDenied : kDiskWriteError;
+  return SystemErrorCode(static_cast<unsigned long>(error), Failed::kWriting);
 }
 
 long Win32FileSystem::Read(Handle file, char* into, std::size_t size, int& code) {
@@ -200,7 +182,7 @@ int Win32FileSystem::SyncExisting(Handle folder, const std::string& name) {
                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? kFileNotFound : CodeOf(error);
+    return CodeOf(error);
   }
   const int code = FlushFileBuffers(h) ? 0 : kDiskWriteError;
   CloseHandle(h);
@@ -235,7 +217,7 @@ int Win32FileSystem::Replace(Handle folder, const std::string& from, const std::
   return MoveFileExW(PathOf(folder, from).c_str(), PathOf(folder, to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
-             : CodeOf(GetLastError());
+             : CreateCode(GetLastError());
 }
 
 int Win32FileSystem::Delete(Handle folder, const std::string& name) {

@@ -1,5 +1,8 @@
+// windows.h first, in a block of its own that sorting leaves alone: shellapi.h uses its types
+// without including it.
 #include <windows.h>
 
+// What uses them.
 #include <shellapi.h>
 
 #include "platform/process/desktop.h"

@@ -18,25 +18,12 @@
 #include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
 #include "platform/process/streams.h"
+#include "platform/process/system_error.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-int CodeOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case ENOMEM:
-    case EAGAIN:
-      return kHeapOverflow;
-    default:
-      return kAccessDenied;
-  }
-}
 
 // Where the server finds its worker's folder, opened by the batch: every set starts there.
 constexpr int kWorkerFolderFd = 3;
@@ -193,11 +180,11 @@ void BecomeRun(pid_t server) {
 // One set in the server: its folder and input made ready here, where a failure can be told as
 // the cause's code, and the run in a copy of this process that becomes it.
 int RunSet(ProgramMain program, std::vector<std::string>& texts) {
-  if (fchdir(kWorkerFolderFd) != 0) return CodeOf(errno);
+  if (fchdir(kWorkerFolderFd) != 0) return SystemErrorCode(errno, Failed::kNaming);
   int error = 0;
   int input = InputInMemory(texts[0]);
   if (input < 0) input = InputInPipe(texts[0], error);
-  if (input < 0) return CodeOf(error);
+  if (input < 0) return SystemErrorCode(error, Failed::kNaming);
   const pid_t server = getpid();
   const pid_t run = fork();
   if (run == 0) {
@@ -210,7 +197,7 @@ int RunSet(ProgramMain program, std::vector<std::string>& texts) {
   }
   error = errno;
   close(input);
-  return run < 0 ? CodeOf(error) : EndingOf(run);
+  return run < 0 ? SystemErrorCode(error, Failed::kNaming) : EndingOf(run);
 }
 
 }  // namespace
@@ -224,13 +211,14 @@ int WorkerProcess::Run(const Worker& worker) {
   if (worker.opened_folder == kNoHandle) return kPathNotFound;
   if (server_ == kNoProcess) {
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return CodeOf(errno);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+      return SystemErrorCode(errno, Failed::kNaming);
     pid_t server = -1;
     const int error = StartServer(ends[1], static_cast<int>(worker.opened_folder), server);
     close(ends[1]);
     if (error != 0) {
       close(ends[0]);
-      return CodeOf(error);
+      return SystemErrorCode(error, Failed::kUsing);  // the program to start
     }
     server_ = server;
     requests_ = ends[0];

@@ -7,25 +7,11 @@
 #include "platform/process/handle-win32.h"
 #include "platform/process/spawn.h"
 #include "platform/process/streams.h"
+#include "platform/process/system_error.h"
 #include "platform/text/utf16-win32.h"
 
 namespace platform {
 namespace {
-
-int CodeOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return kFileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_DIRECTORY:
-      return kPathNotFound;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return kHeapOverflow;
-    default:
-      return kAccessDenied;
-  }
-}
 
 std::wstring ProgramPath() {
   std::wstring path(32768, L'\0');
@@ -67,7 +53,7 @@ ProcessId StartWorker(const Worker& worker, int& code) {
   HANDLE discard = input ? NullDevice() : INVALID_HANDLE_VALUE;
   if (!input || discard == INVALID_HANDLE_VALUE) {
     if (input) CloseHandle(input);
-    code = CodeOf(error ? error : GetLastError());
+    code = SystemErrorCode(error ? error : GetLastError(), Failed::kNaming);
     return kNoProcess;
   }
   STARTUPINFOW startup = {};
@@ -87,7 +73,8 @@ ProcessId StartWorker(const Worker& worker, int& code) {
   CloseHandle(input);
   CloseHandle(discard);
   if (!ok) {
-    code = CodeOf(error);
+    // The program missing is the file itself; the set's folder missing is a folder.
+    code = SystemErrorCode(error, Failed::kUsing);
     return kNoProcess;
   }
   CloseHandle(started.hThread);

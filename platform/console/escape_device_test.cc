@@ -1,4 +1,4 @@
-#include "platform/console/terminal_console.h"
+#include "platform/console/escape_device.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,14 +8,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/text/codepage.h"
 
 namespace platform {
 namespace {
 
-// A pseudo-terminal of 80x25: keys are typed into its master side, the screen read from it.
-class TerminalConsoleTest : public testing::Test {
+// The screen console on a pseudo-terminal of 80x25: keys are typed into its master side, the
+// screen read from it.
+class EscapeDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
     winsize size{};
@@ -23,12 +25,14 @@ class TerminalConsoleTest : public testing::Test {
     size.ws_row = 25;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
-    console_ = std::make_unique<TerminalConsole>(slave_, slave_);
+    device_ = std::make_unique<EscapeDevice>(slave_, slave_);
+    console_ = std::make_unique<ScreenConsole>(*device_, slave_, true);
     ASSERT_TRUE(console_->Start());
     Drain();
   }
   void TearDown() override {
     console_.reset();
+    device_.reset();
     close(master_);
     close(slave_);
   }
@@ -50,10 +54,11 @@ class TerminalConsoleTest : public testing::Test {
 
   int master_ = -1, slave_ = -1;
   termios before_{};
-  std::unique_ptr<TerminalConsole> console_;
+  std::unique_ptr<EscapeDevice> device_;
+  std::unique_ptr<ScreenConsole> console_;
 };
 
-TEST_F(TerminalConsoleTest, KeysAreWholeAndLeaveNothingBehind) {
+TEST_F(EscapeDeviceTest, KeysAreWholeAndLeaveNothingBehind) {
   struct Case {
     const char* typed;
     int key;
@@ -83,7 +88,7 @@ TEST_F(TerminalConsoleTest, KeysAreWholeAndLeaveNothingBehind) {
   EXPECT_EQ(console_->ReadKey(), 'z');  // nothing was left over from the keys before
 }
 
-TEST_F(TerminalConsoleTest, LineEditing) {
+TEST_F(EscapeDeviceTest, LineEditing) {
   std::string line;
   Type(
       "\xd1\x88\x7f"
@@ -107,7 +112,7 @@ TEST_F(TerminalConsoleTest, LineEditing) {
   EXPECT_EQ(line, "?");
 }
 
-TEST_F(TerminalConsoleTest, BackspaceAcrossAWrap) {
+TEST_F(EscapeDeviceTest, BackspaceAcrossAWrap) {
   console_->SetWindow(2, 2, 5, 24);
   console_->ClearWindow();
   Drain();
@@ -121,7 +126,7 @@ TEST_F(TerminalConsoleTest, BackspaceAcrossAWrap) {
   EXPECT_NE(Drain().find("\x1b[2;5Hx"), std::string::npos);
 }
 
-TEST_F(TerminalConsoleTest, BannerStepIsOneSmallWriteAndAnUnchangedStepNone) {
+TEST_F(EscapeDeviceTest, BannerStepIsOneSmallWriteAndAnUnchangedStepNone) {
   const std::string_view text =
       "Скажи спасибо Зыну!!! Да кстати все это дело ищи в своих документах. Ес"_cp866;
   for (int i = 1; i <= 80; ++i) {
@@ -133,7 +138,7 @@ TEST_F(TerminalConsoleTest, BannerStepIsOneSmallWriteAndAnUnchangedStepNone) {
   console_->FlushCells();
   const std::string sent = Drain();
   EXPECT_LE(sent.size(), 600u);
-  EXPECT_EQ(sent.size(), console_->last_flush_bytes());
+  EXPECT_EQ(sent.size(), device_->last_write_bytes());
   EXPECT_NE(sent.find("\x1b[0;94;40m"), std::string::npos);  // light blue on black
   EXPECT_NE(sent.find("\x1b[0;93;40m"), std::string::npos);  // yellow on black
   EXPECT_EQ(sent.substr(sent.size() - 6), "\x1b[1;1H");      // the cursor goes back
@@ -141,7 +146,7 @@ TEST_F(TerminalConsoleTest, BannerStepIsOneSmallWriteAndAnUnchangedStepNone) {
   EXPECT_EQ(Drain(), "");
 }
 
-TEST_F(TerminalConsoleTest, EchoOfOneCharacterIsNoRepaint) {
+TEST_F(EscapeDeviceTest, EchoOfOneCharacterIsNoRepaint) {
   console_->SetWindow(2, 2, 79, 24);
   console_->ClearWindow();
   Drain();
@@ -156,7 +161,7 @@ TEST_F(TerminalConsoleTest, EchoOfOneCharacterIsNoRepaint) {
   EXPECT_EQ(Drain(), "\x1b[2;11H1\x1b[2;17H2\x1b[2;18H");
 }
 
-TEST_F(TerminalConsoleTest, AResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
+TEST_F(EscapeDeviceTest, AResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
   console_->SetWindow(2, 2, 79, 24);
   console_->ClearWindow();
   console_->Write("abc");
@@ -185,7 +190,7 @@ TEST_F(TerminalConsoleTest, AResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
   EXPECT_NE(sent.find("z"), std::string::npos) << "the cell at row 25, column 80";
 }
 
-TEST_F(TerminalConsoleTest, RestoreIsSafeTwiceAndPutsTheSettingsBack) {
+TEST_F(EscapeDeviceTest, RestoreIsSafeTwiceAndPutsTheSettingsBack) {
   console_->Restore();
   console_->Restore();
   termios after{};
