@@ -363,6 +363,11 @@ function showBroken(error) {
   runError.focus();
 }
 
+// Each run that ends is told on the page's body (data-ran, its number), for those who wait on it.
+function settled(number) {
+  if (number === runs) document.body.setAttribute('data-ran', String(number));
+}
+
 let runs = 0;  // a later run's results are the ones shown, whichever ends first; a change of the
                // form counts as one too, so that a run under way shows nothing for old figures
 
@@ -392,6 +397,9 @@ function runForm() {
       })
       .catch(function(error) {
         if (number === runs) showBroken(error);
+      })
+      .then(function() {
+        settled(number);
       });
 }
 
@@ -427,6 +435,9 @@ function runFile(bytes) {
       })
       .catch(function(error) {
         if (number === runs) showBroken(error);
+      })
+      .then(function() {
+        settled(number);
       });
 }
 
@@ -506,8 +517,9 @@ function hideResults() {
 
 // The print of the page is the report alone, its every line and picture: a copy of it in the
 // page itself (a frame prints only the part of it in view), kept apart from the page's style.
-// Its lines are wrapped where a sheet is narrower than they are.
-const kPrintedStyle = '<style>pre { white-space: pre-wrap; } img { max-width: 100%; }</style>';
+// Its 95 columns fit the width of an A4 sheet, and a line is wrapped where a sheet is narrower.
+const kPrintedStyle =
+    '<style>pre { font-size: 9pt; white-space: pre-wrap; } img { max-width: 100%; }</style>';
 
 function showResults(files) {
   hideResults();
