@@ -13,21 +13,25 @@ const compiled = WebAssembly.compile(Uint8Array.from(atob(ekonomikWasm), functio
   return c.charCodeAt(0);
 }));
 
-// One run of the program in a fresh instance. answer(read, written) is asked for each line the
-// program reads, with the count of reads before it and what the program wrote since the last
-// one (UTF-8 text); it returns the line, or null for the end of the input. The result: the
-// exit status, everything written to standard output and error, and the output files.
-function runProgram(answer) {
+// One run of the program in a fresh instance, with the arguments after its output folder.
+// answer(read, written) is asked for each line the program reads, with the count of reads before
+// it and what the program wrote since the last one (UTF-8 text); it returns the line (a text or
+// bytes), or null for the end of the input. The result: the exit status, everything written to
+// standard output and error, the output files, and whether the run ended inside a line it was
+// reading. A run that ends otherwise than by exit (the module aborted, or could not start) is a
+// rejection with the reason.
+function runProgram(answer, programArguments) {
   return new Promise(function(resolve, reject) {
     let reads = 0;
     let since = [];
     const output = [];
     const instance = {
-      arguments: ['-o', kOutputFolder],
+      arguments: ['-o', kOutputFolder].concat(programArguments || []),
       readLine: function() {
         const line = answer(reads++, fromUtf8.decode(concat(since)));
         since = [];
-        return line === null ? new Uint8Array(0) : utf8.encode(line);
+        if (line === null) return new Uint8Array(0);
+        return typeof line === 'string' ? utf8.encode(line) : line;
       },
       written: function(fd, bytes) {
         since.push(bytes);
@@ -37,10 +41,13 @@ function runProgram(answer) {
         resolve({
           status: status,
           output: fromUtf8.decode(concat(output)),
-          files: readFiles(instance.FS)
+          files: readFiles(instance.FS),
+          insideLine: instance.insideLine()
         });
       },
-      onAbort: reject,
+      onAbort: function(reason) {
+        reject(new Error(String(reason)));
+      },
       instantiateWasm: function(imports, receive) {
         compiled
             .then(function(module) {
@@ -48,12 +55,16 @@ function runProgram(answer) {
             })
             .then(function(wasm) {
               receive(wasm);
-            }, reject);
+            })
+            .catch(reject);
         return {};
       },
     };
-    // The instance ends by exit, which emscripten throws past its promise.
-    createEkonomik(instance).catch(function() {});
+    // The instance ends by exit, which emscripten throws past its promise; any other failure of
+    // its start is this run's.
+    createEkonomik(instance).catch(function(error) {
+      if (!(error && error.name === 'ExitStatus')) reject(error);
+    });
   });
 }
 
@@ -126,11 +137,25 @@ function element(tag, attributes, text) {
   return e;
 }
 
-function figureField(index, prompt) {
+// The unit of each figure, which the program's prompts do not say: the waste of each month (the
+// 2nd to the 13th figure) and the overhead rate (the last) are per cent, every other figure
+// thousands of rubles.
+const kPerCent = '%';
+const kThousandsOfRubles = 'тыс. руб.';
+
+function unitOf(index, count) {
+  return (index >= 1 && index <= 12) || index === count - 1 ? kPerCent : kThousandsOfRubles;
+}
+
+// The prompt is the label as the program asks it; the unit stands beside it, never in its place.
+function figureField(index, prompt, count) {
   const id = 'figure-' + index;
   const box = element('div', {class: 'figure'});
-  box.appendChild(element('label', {for: id
+  const asked = element('div', {class: 'asked'});
+  asked.appendChild(element('label', {for: id
   }, prompt.trim().replace(/:$/, '')));
+  asked.appendChild(element('span', {id: id + '-unit', class: 'unit'}, unitOf(index, count)));
+  box.appendChild(asked);
   const input = element('input', {
     id: id,
     name: id,
@@ -138,11 +163,10 @@ function figureField(index, prompt) {
     inputmode: 'decimal',
     autocomplete: 'off',
     spellcheck: 'false',
-    'aria-describedby': id + '-error'
+    'aria-describedby': id + '-unit ' + id + '-error'
   });
   box.appendChild(input);
   box.appendChild(element('p', {id: id + '-error', class: 'refusal', 'aria-live': 'polite'}));
-  input.addEventListener('input', saveState);
   fields.push(input);
   return box;
 }
@@ -160,7 +184,7 @@ function buildForm(dialogue) {
     } else if (!/^\S+: $/.test(step.prompt)) {
       group = null;
     }
-    (group || fieldsBox).appendChild(figureField(index, step.prompt));
+    (group || fieldsBox).appendChild(figureField(index, step.prompt, dialogue.steps.length));
   });
 }
 
@@ -185,28 +209,37 @@ function stateText(state, shown) {
 }
 
 let lastShown = false;
+const kStorageKey = 'ekonomik';
 
 function saveState() {
   const text = stateText(currentState(), lastShown);
   history.replaceState(null, '', '#' + text);
   try {
-    localStorage.setItem('ekonomik', text);
+    localStorage.setItem(kStorageKey, text);
   } catch (e) {
     // A page from the disk may have no storage; its address still keeps the figures.
   }
 }
 
-function restoreState() {
-  let text = location.hash.slice(1);
-  if (!text) {
-    try {
-      text = localStorage.getItem('ekonomik') || '';
-    } catch (e) {
-      text = '';
-    }
+function readStored() {
+  try {
+    return localStorage.getItem(kStorageKey) || '';
+  } catch (e) {
+    return '';
   }
+}
+
+// The figures of the address, else of the storage; whether their results were shown. An address
+// that does not decode (cut short, or made by hand) is no figures: the form stays empty.
+function restoreState() {
+  const text = location.hash.slice(1) || readStored();
   if (!text) return false;
-  const parts = text.split(';').map(decodeURIComponent);
+  let parts;
+  try {
+    parts = text.split(';').map(decodeURIComponent);
+  } catch (e) {
+    return false;
+  }
   const shown = parts[parts.length - 1] === '=';
   if (shown) parts.pop();
   setBrowser(parts[0]);
@@ -214,6 +247,18 @@ function restoreState() {
     f.value = parts[i + 1] || '';
   });
   return shown;
+}
+
+// A new calculation: an empty form, and nothing of the last one kept in the address or the
+// storage, for the next person at the same computer.
+function forgetState() {
+  lastShown = false;
+  history.replaceState(null, '', location.pathname + location.search);
+  try {
+    localStorage.removeItem(kStorageKey);
+  } catch (e) {
+    // no storage: nothing kept there
+  }
 }
 
 function setBrowser(key) {
@@ -230,65 +275,169 @@ function clearRefusals() {
   runError.textContent = '';
 }
 
-// Runs the program on the form's figures. A figure it refuses is asked again, as on its
-// screen; here its own words go beside the field, a 0 takes its place so that every other
-// figure is still looked at, and nothing is kept of that run.
-let runs = 0;  // a later run's results are the ones shown, whichever ends first
+function refuse(field, text) {
+  field.setAttribute('aria-invalid', 'true');
+  document.getElementById(field.id + '-error').textContent = text;
+}
+
+// Which figure the program is asking for, followed read by read: a prompt it writes opens the
+// next one, and a read after nothing but a line end (a blank line passed over) is for the same.
+function figureTracker() {
+  return {
+    figure: -1,
+    prompt: null,
+    // Whether this read opens a figure: its prompt a new one.
+    next: function(read, written) {
+      const step = splitWritten(written, read === 1);
+      if (read === 0 || !step.prompt || step.prompt === this.prompt) return false;
+      this.figure++;
+      this.prompt = step.prompt;
+      return true;
+    }
+  };
+}
+
+// The figures typed in the form, as the program reads them at its keyboard. A figure it refuses
+// is asked again, as on its screen; here its own words go beside the field (refusals), a 0 takes
+// its place so that every other figure is still looked at, and nothing is kept of that run.
+function typedAnswers(state, tracker, refusals) {
+  return function(read, written) {
+    if (read === 0) return state.browser;
+    const step = splitWritten(written, read === 1);
+    // An empty field: the program passes a blank line over and reads on for the same figure;
+    // a text that is no number has it say what it wants.
+    if (!step.prompt && !step.lines.length) return '?\n';
+    if (!tracker.next(read, written)) {
+      refusals[tracker.figure] = step.lines.join('\n');
+      return '0\n';
+    }
+    if (tracker.figure >= fields.length) return null;
+    return state.figures[tracker.figure] + '\n';
+  };
+}
+
+// A loaded file's bytes, a line at a time: the program reads them from its file of figures as
+// it reads any file, and the page only follows which figure it is at.
+function fileAnswers(bytes, tracker) {
+  let at = 0;
+  return function(read, written) {
+    tracker.next(read, written);
+    if (at === bytes.length) return null;
+    const end = bytes.indexOf(10, at);
+    const line = bytes.subarray(at, end < 0 ? bytes.length : end + 1);
+    at += line.length;
+    return line;
+  };
+}
+
+// The error line and the advice after it.
+function errorText(output) {
+  const lines = output.split('\n');
+  const at = lines.findIndex(function(l) {
+    return /^Runtime error /.test(l);
+  });
+  return lines.slice(Math.max(at, 0)).filter(Boolean).join('\n');
+}
+
+// A run that ended in an error stop. One that stopped while the program read a figure (inside its
+// line, or on what it read, which its error line names as the figure) has its words beside the
+// figure's field; any other beside the button.
+function showStop(run, tracker) {
+  const text = errorText(run.output);
+  const reading = run.insideLine || / at figure /.test(text.split('\n')[0]);
+  if (reading && tracker.figure >= 0 && tracker.figure < fields.length) {
+    refuse(fields[tracker.figure], text);
+    fields[tracker.figure].focus();
+  } else {
+    runError.textContent = text;
+    runError.focus();
+  }
+}
+
+// A run that did not end by the program's exit: told in words, and the page goes on.
+function showBroken(error) {
+  clearRefusals();
+  runError.textContent = 'Расчет прервался: программа в странице остановилась аварийно (' +
+      (error && error.message ? error.message : String(error)) +
+      '). Введенные числа на месте; можно исправить их и рассчитать снова.';
+  runError.focus();
+}
+
+// Each run that ends is told on the page's body (data-ran, its number), for those who wait on it.
+function settled(number) {
+  if (number === runs) document.body.setAttribute('data-ran', String(number));
+}
+
+let runs = 0;  // a later run's results are the ones shown, whichever ends first; a change of the
+               // form counts as one too, so that a run under way shows nothing for old figures
 
 function runForm() {
   const number = ++runs;
   const state = currentState();
+  const tracker = figureTracker();
   const refusals = [];
-  let figure = -1;
-  let lastPrompt = null;
-  return runProgram(function(read, written) {
-           if (read === 0) return state.browser;
-           const step = splitWritten(written, read === 1);
-           // An empty field: the program passes a blank line over and reads on for the same figure;
-           // a text that is no number has it say what it wants.
-           if (!step.prompt && !step.lines.length) return '?\n';
-           if (step.prompt === lastPrompt) {
-             refusals[figure] = step.lines.join('\n');
-             return '0\n';
-           }
-           figure++;
-           lastPrompt = step.prompt;
-           if (figure >= fields.length) return null;
-           return state.figures[figure] + '\n';
-         })
+  return runProgram(typedAnswers(state, tracker, refusals))
       .then(function(run) {
         if (number !== runs) return;
         clearRefusals();
         let first = null;
         refusals.forEach(function(text, index) {
           if (text === undefined) return;
-          fields[index].setAttribute('aria-invalid', 'true');
-          document.getElementById(fields[index].id + '-error').textContent = text || '';
+          refuse(fields[index], text || '');
           if (first === null) first = fields[index];
         });
         if (first) {
-          lastShown = false;
-          saveState();
-          results.hidden = true;
           first.focus();
-          return;
+        } else if (run.status !== 0) {
+          showStop(run, tracker);
+        } else {
+          showResults(run.files);
         }
-        if (run.status !== 0) {
-          // The error line and the advice after it.
-          const lines = run.output.split('\n');
-          const at = lines.findIndex(function(l) {
-            return /^Runtime error /.test(l);
-          });
-          runError.textContent = lines.slice(Math.max(at, 0)).filter(Boolean).join('\n');
-          lastShown = false;
-          saveState();
-          results.hidden = true;
-          runError.focus();
-          return;
-        }
-        lastShown = true;
         saveState();
+      })
+      .catch(function(error) {
+        if (number === runs) showBroken(error);
+      })
+      .then(function() {
+        settled(number);
+      });
+}
+
+// A loaded file is the program's file of figures, as "ekonomik FILE" reads it: its results, or
+// its error stop, and the form filled with the figures the program read, from the figures.txt
+// it wrote (the key of the page, then a figure a line, the figure up to the first blank).
+function runFile(bytes) {
+  const number = ++runs;
+  const tracker = figureTracker();
+  return runProgram(fileAnswers(bytes, tracker), ['/figures.txt'])
+      .then(function(run) {
+        if (number !== runs) return;
+        clearRefusals();
+        fields.forEach(function(f) {
+          f.value = '';
+        });
+        setBrowser('i');
+        if (run.status !== 0) {
+          showStop(run, tracker);
+          saveState();
+          return;
+        }
+        const record = run.files.find(function(f) {
+          return f.name === 'figures.txt';
+        });
+        const lines = record ? fromUtf8.decode(record.bytes).split('\r\n') : [];
+        setBrowser(lines[0]);
+        fields.forEach(function(f, i) {
+          f.value = (lines[i + 1] || '').split(' ')[0];
+        });
         showResults(run.files);
+        saveState();
+      })
+      .catch(function(error) {
+        if (number === runs) showBroken(error);
+      })
+      .then(function() {
+        settled(number);
       });
 }
 
@@ -319,7 +468,7 @@ function dataUrl(name, bytes) {
 
 // The page as the program wrote it, its pictures pointed at their files. From a page opened
 // from the disk Chromium shows no blob: picture inside a blob: frame; data: addresses work.
-function framedPage(files) {
+function reportPage(files) {
   const byName = {};
   files.forEach(function(f) {
     byName[f.name] = f.bytes;
@@ -332,38 +481,71 @@ function framedPage(files) {
   });
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-  return dataUrl('index.html', bytes);
+  return bytes;
 }
 
 let blobUrls = [];
 
-function downloadLink(name, bytes, text) {
+function blobLink(name, bytes, text, attributes) {
   const url = URL.createObjectURL(new Blob([bytes], {type: typeOf(name)}));
   blobUrls.push(url);
-  return element('a', {href: url, download: name}, text || name);
+  return element('a', Object.assign({href: url}, attributes), text || name);
 }
 
-function showResults(files) {
+function downloadLink(name, bytes, text) {
+  return blobLink(name, bytes, text, {download: name});
+}
+
+const frame = document.getElementById('page-frame');
+const openReport = document.getElementById('open-report');
+const printedReport = document.getElementById('printed-report');
+
+// Results that are no longer those of the form: nothing of them left to see or save.
+function hideResults() {
+  results.hidden = true;
+  lastShown = false;
   blobUrls.forEach(URL.revokeObjectURL);
   blobUrls = [];
+  document.getElementById('downloads').textContent = '';
+  document.getElementById('download-all').textContent = '';
+  openReport.textContent = '';
+  frame.removeAttribute('data-loaded');
+  frame.onload = null;
+  frame.removeAttribute('src');
+  if (printedReport.shadowRoot) printedReport.shadowRoot.innerHTML = '';
+}
+
+// The print of the page is the report alone, its every line and picture: a copy of it in the
+// page itself (a frame prints only the part of it in view), kept apart from the page's style.
+// Its 95 columns fit the width of an A4 sheet, and a line is wrapped where a sheet is narrower.
+const kPrintedStyle =
+    '<style>pre { font-size: 9pt; white-space: pre-wrap; } img { max-width: 100%; }</style>';
+
+function showResults(files) {
+  hideResults();
   const list = document.getElementById('downloads');
-  list.textContent = '';
   files.forEach(function(f) {
     const item = element('li');
     item.appendChild(downloadLink(f.name, f.bytes));
     item.appendChild(document.createTextNode(' (' + f.bytes.length + ' байт)'));
     list.appendChild(item);
   });
-  const all = document.getElementById('download-all');
-  all.textContent = '';
-  all.appendChild(downloadLink('ekonomik.zip', makeZip(files), 'Все файлы одним архивом (zip)'));
-  const frame = document.getElementById('page-frame');
-  frame.removeAttribute('data-loaded');
+  document.getElementById('download-all')
+      .appendChild(downloadLink('ekonomik.zip', makeZip(files), 'Все файлы одним архивом (zip)'));
+  // The report in a tab of its own, the whole window for it, where a phone zooms and scrolls it
+  // as any page. (A tab is not let open a data: address; a blob: one it is.)
+  const pageBytes = reportPage(files);
+  openReport.appendChild(blobLink(
+      'index.html', pageBytes, 'Открыть страницу расчета отдельно',
+      {target: '_blank', rel: 'noopener'}));
+  const printed = printedReport.shadowRoot || printedReport.attachShadow({mode: 'open'});
+  printed.innerHTML = kPrintedStyle + new TextDecoder('windows-1251').decode(pageBytes);
   frame.onload = function() {
     frame.setAttribute('data-loaded', '');
   };
-  frame.src = framedPage(files);
+  frame.src = dataUrl('index.html', pageBytes);
   results.hidden = false;
+  lastShown = true;
   document.getElementById('results-heading').focus();
 }
 
@@ -428,43 +610,52 @@ function put(view) {
   };
 }
 
-// --- figures.txt ----------------------------------------------------------------------------
+// --- The controls ---------------------------------------------------------------------------
 
-// The figures file as the program reads it: the first character of its first line the key, then
-// on each line that is not blank the first run of non-blank characters.
-function loadFigures(text) {
-  const lines = text.replace(/^\uFEFF/, '').split(/\r?\n/);
-  setBrowser(lines.length ? lines[0].trim().charAt(0) : '');
-  const runs = lines.slice(1)
-                   .map(function(l) {
-                     return l.trim().split(/\s+/)[0];
-                   })
-                   .filter(function(r) {
-                     return r;
-                   });
-  fields.forEach(function(f, i) {
-    f.value = runs[i] || '';
-  });
-  clearRefusals();
+// Any change of the form makes the results shown those of other figures: they go until the next
+// run. (A file loaded is a run of its own.)
+function formChanged(event) {
+  if (event.target.id === 'figures-file') return;
+  runs++;
+  hideResults();
   saveState();
 }
+form.addEventListener('input', formChanged);
+form.addEventListener('change', formChanged);
 
 document.getElementById('figures-file').addEventListener('change', function(event) {
   const file = event.target.files[0];
   if (!file) return;
-  file.text().then(function(text) {
-    loadFigures(text);
-    event.target.value = '';
-    if (fields.length) fields[0].focus();
+  runs++;
+  hideResults();
+  file.arrayBuffer().then(
+      function(buffer) {
+        event.target.value = '';
+        return runFile(new Uint8Array(buffer));
+      },
+      function(error) {
+        runError.textContent = 'Файл не прочитан: ' + error.message;
+        runError.focus();
+      });
+});
+
+document.getElementById('new-calculation').addEventListener('click', function() {
+  runs++;
+  hideResults();
+  clearRefusals();
+  fields.forEach(function(f) {
+    f.value = '';
   });
+  setBrowser('i');
+  forgetState();
+  if (fields.length) fields[0].focus();
 });
 
 form.addEventListener('submit', function(event) {
   event.preventDefault();
-  results.hidden = true;  // until this run's are there
+  hideResults();  // until this run's are there
   runForm();
 });
-form.addEventListener('change', saveState);
 
 const status = document.getElementById('status');
 learnDialogue().then(

@@ -103,6 +103,124 @@ for c in cases:
                          if l.startswith(b'Runtime error ')))
 PY
 
+# The tables of the page's own cases, each with what the native program makes of it:
+#   long: a line of each length in a field, typed, pasted or in the address, against what the
+#     program says to a person who types it (its terminal raw, so that no line discipline cuts it);
+#   loaded: files of figures, loaded, against "ekonomik -o DIR FILE" on the same bytes: its status,
+#     error lines, files, and the figures it read (its figures.txt);
+#   addresses: addresses that do not decode.
+mkdir -p "$work/loaded"
+python3 - "$work/cases.json" "$work/loaded" "$program" "$build" >"$work/web-tables.json" <<'PY2'
+import json, os, pty, select, shutil, subprocess, sys, tempfile, threading, time, tty
+cases, folder, program, build = json.load(open(sys.argv[1])), sys.argv[2], sys.argv[3], sys.argv[4]
+base = cases[0]
+
+def run_dir():
+    run = tempfile.mkdtemp()
+    for name in ('8x8.fnt', 'hd.dat'):
+        shutil.copy(os.path.join(build, name), run)
+    return run
+
+def typed_native(line):
+    """What the program says after its first prompt to a person who types the line: the words
+    until it asks again, or its error lines."""
+    run = run_dir()
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    child = subprocess.Popen([program, '-o', os.path.join(run, 'out')], stdin=slave,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=run,
+                             env=dict(os.environ, HOME=run, TERM='dumb'))
+    os.close(slave)
+    def keys():
+        # Each mode change of the program's flushes what is typed ahead.
+        time.sleep(0.5)
+        os.write(master, b'i')
+        time.sleep(0.5)
+        data = (line + '\n' + '0\n' * 27).encode()
+        os.set_blocking(master, False)
+        # Until the program has ended: the rest of a line it stopped in is read by nobody.
+        while data and child.poll() is None:
+            if select.select([], [master], [], 0.1)[1]:
+                try:
+                    data = data[os.write(master, data[:4096]):]
+                except (BlockingIOError, OSError):
+                    pass
+    writer = threading.Thread(target=keys)
+    writer.start()
+    out, err = child.communicate(timeout=60)
+    writer.join()
+    os.close(master)
+    shutil.rmtree(run)
+    if child.returncode != 0:
+        return '\n'.join(l for l in err.decode().split('\n') if l.strip())
+    prompt = 'Введите Сырье и материалы (в fdd) '
+    after = out.decode().split(prompt)[1:3]
+    return '\n'.join(l for l in after[0].split('\n') if l.strip()) if len(after) == 2 else 'none'
+
+def loaded_native(name, data):
+    path = os.path.join(folder, name + '.txt')
+    with open(path, 'wb') as f:
+        f.write(data)
+    run = run_dir()
+    out = os.path.join(folder, 'native-' + name)
+    done = subprocess.run([program, '-o', out, path], cwd=run, capture_output=True,
+                          stdin=subprocess.DEVNULL, env=dict(os.environ, HOME=run))
+    shutil.rmtree(run)
+    said = '\n'.join(l for l in done.stderr.decode().split('\n') if l.strip())
+    record = os.path.join(out, 'figures.txt')
+    read = None
+    if done.returncode == 0 and os.path.exists(record):
+        lines = open(record, 'rb').read().decode().split('\r\n')
+        read = {'browser': lines[0], 'figures': [l.split(' ')[0] for l in lines[1:28]]}
+    return {'file': path, 'native': out, 'status': done.returncode, 'said': said, 'read': read}
+
+lines = [base['browser']] + base['figures']
+def figures_file(changes={}, start=b'', end=b'\n'):
+    """Case 0's figures as a file, some of its lines changed (0 is the key's)."""
+    return start + b''.join((changes.get(k, l.encode())) + end for k, l in enumerate(lines))
+
+lengths = [4095, 4096, 4097, 4500, 10000, 100000]
+said = {}
+threads = [threading.Thread(target=lambda n=n: said.__setitem__(n, typed_native('1' * n)))
+           for n in lengths]
+for t in threads: t.start()
+for t in threads: t.join()
+long_rows = []
+for k, n in enumerate(lengths):
+    field = [0, 5, 26, 13, 0, 20][k]  # the first field, a month, the last, others
+    for how in ('typed', 'pasted', 'address'):
+        long_rows.append({'length': n, 'how': how, 'field': field, 'said': said[n]})
+
+loaded = []
+def loaded_row(name, data, field):
+    """field: where the program stops, the index of the figure, or None (at the key)."""
+    loaded.append(dict(loaded_native(name, data), name=name, field=field))
+
+loaded_row('as-written', figures_file(end=b'\r\n'), None)            # line ends of Windows
+loaded_row('blank-before-key', figures_file({0: b' i'}), None)      # the key is the blank
+loaded_row('tab-before-key', figures_file({0: b'\ti'}), None)       # the key is the tab
+loaded_row('comma', figures_file({4: b'1,5'}), 3)                   # no decimal comma in a file
+loaded_row('byte-order-mark', figures_file(start=b'\xef\xbb\xbf'), None)  # before the key
+loaded_row('byte-order-mark-figure', figures_file({2: b'\xef\xbb\xbf7'}), 1)
+loaded_row('no-break-space', figures_file({5: '1\u00a0200'.encode()}), 4)
+loaded_row('nul-then-blank', figures_file({6: b'5\x00 7'}), None)    # a NUL is a blank: 5
+loaded_row('nul', figures_file({7: b'5\x007'}), None)
+loaded_row('blank-lines', figures_file({8: b'\n \n\t\n' + lines[8].encode()}), None)
+loaded_row('name-after', figures_file({9: lines[9].encode() + b'   anything 1,5'}), None)
+loaded_row('short', figures_file()[:-len(b''.join(l.encode() + b'\n' for l in lines[20:]))], 19)
+loaded_row('empty', b'', None)
+loaded_row('no-last-line-end', figures_file()[:-1], None)
+for n in lengths:
+    field = 1 + n % 27
+    loaded_row(f'long-{n}', figures_file({field + 1: b'1' * n}), field)
+    loaded_row(f'long-key-{n}', figures_file({0: b'i' * n}), None)
+
+addresses = ['#i;%E0%A4%A', '#%', '#i;1;%zz;=', '#' + '%E0' * 3]
+json.dump({'long': long_rows, 'loaded': loaded, 'addresses': addresses, 'typed': base['typed'],
+           'browser': base['browser']}, sys.stdout, ensure_ascii=False)
+PY2
+[ -s "$work/web-tables.json" ] || fail "no tables of the page's cases"
+
 # What the native program says to a person who types the line at its keyboard: its standard
 # input a terminal, its output read back. The first figure is answered with the line, then 0.
 native_refusal() {  # native_refusal LINE
@@ -149,7 +267,8 @@ done
 # Opened from the disk where a user keeps it: a folder with a blank and Cyrillic in its name.
 mkdir -p "$work/web" "$work/Мои документы"
 cp "$page" "$work/Мои документы/"
-node "$here/web_test.js" "$work/Мои документы/$(basename "$page")" "$work/cases.json" "$work/web" \
+node "$here/web_test.js" "$work/Мои документы/$(basename "$page")" "$work/cases.json" \
+  "$work/web-tables.json" "$work/web" \
   ${port:+"http://127.0.0.1:$port/$(basename "$page")"} >"$work/node.log" 2>&1 ||
   fail "the browser run: $(tail -n 5 "$work/node.log")"
 while IFS= read -r line; do fail "$line"; done <"$work/web/checks.txt"
@@ -253,9 +372,11 @@ printf '%s\n' i $(seq 27) >"$work/seq.in"
 make_run_dir "$work/prompts"
 (cd "$work/prompts" && HOME="$work/prompts" "$program" -o "$work/prompts/out" <"$work/seq.in" \
   >"$work/prompts.out" 2>&1) || fail "the native program's prompts: $(cat "$work/prompts.out")"
-python3 - "$work/prompts.out" "$work/web/labels.json" >"$work/labels.check" <<'PY' ||
+python3 - "$work/prompts.out" "$work/web/labels.json" "$work/prompts/out/figures.txt" \
+  >"$work/labels.check" <<'PY' ||
 import json, re, sys
 lines = open(sys.argv[1], encoding='utf-8').read().split('\n')
+record = open(sys.argv[3], encoding='utf-8', newline='').read().split('\r\n')
 shown = json.load(open(sys.argv[2]))
 figures = shown['figures']
 if len(figures) != 27:
@@ -272,6 +393,12 @@ for k, field in enumerate(figures):
     prompt = lines[at][:-len(typed)]
     if k == 0 and not prompt.startswith(shown['question']):
         print(f'the browser question "{shown["question"]}" is not the program\'s')
+    # The unit beside it: per cent where the program's figures file names a per cent, else
+    # thousands of rubles.
+    name = record[k + 1].split('  ', 1)[-1].strip() if k + 1 < len(record) else ''
+    unit = '%' if '%' in name or name.startswith('Процент') else 'тыс. руб.'
+    if field.get('unit') != unit:
+        print(f'figure {k} ("{name}"): the unit shown "{field.get("unit")}", not "{unit}"')
     label = field['label']
     if not label or not prompt.rstrip().rstrip(':').endswith(label):
         print(f'figure {k}: labelled "{label}", the program asks "{prompt}"')
@@ -292,5 +419,52 @@ same_files "$work/native/$last" "$work/web/loaded" "from figures.txt"
 first=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["name"])' "$work/cases.json")
 same_files "$work/native/$first" "$work/web/served" "from a web server"
 [ "$compared" -gt "$sets" ] || fail "only $compared runs compared"
+
+# Each file of figures the program read: what the page offers are the native program's files.
+loaded=0
+while IFS=$'\t' read -r name native; do
+  same_files "$native" "$work/web/loaded-$name" "the file $name"
+  loaded=$((loaded + 1))
+done < <(python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["loaded"]:
+    if r["status"] == 0: print(r["name"] + "\t" + r["native"])' "$work/web-tables.json")
+[ "$loaded" -ge 5 ] || fail "only $loaded loaded files read by the program"
+
+# The page printed: every line of the report, month by month in order, its four charts, and
+# nothing of the form. (Blanks apart: a sheet narrower than a line wraps it.)
+if command -v pdftotext >/dev/null 2>&1; then
+  pdftotext -layout "$work/web/report.pdf" "$work/report.txt" 2>/dev/null || fail "printed: no PDF to read"
+  pdfimages -list "$work/web/report.pdf" 2>/dev/null | awk 'NR > 2 {print $4 "x" $5}' \
+    >"$work/report.images"
+  python3 - "$work/loaded/native-as-written/index.html" "$work/report.txt" "$work/report.images" \
+    "$work/web/labels.json" <<'PY' | while IFS= read -r line; do fail "printed: $line"; done
+import html, json, re, sys
+report = open(sys.argv[1], encoding='cp1251').read()
+printed = re.sub(r'\s+', '', open(sys.argv[2], encoding='utf-8').read())
+at, missing = 0, 0
+for line in re.sub(r'<[^>]*>', '\n', report).split('\n'):
+    line = re.sub(r'\s+', '', html.unescape(line))
+    if not line:
+        continue
+    found = printed.find(line, at)
+    if found < 0:
+        missing += 1
+        if missing <= 3:
+            print(f'the report line "{line}" is not on paper where it should be')
+    else:
+        at = found + len(line)
+if missing:
+    print(f'{missing} lines of the report not on paper')
+images = open(sys.argv[3]).read().split()
+if images.count('680x300') != 4:
+    print(f'the charts on paper: {images}')
+form = json.load(open(sys.argv[4]))
+for text in [form['question']] + [f['label'] for f in form['figures']] + ['Рассчитать', 'Загрузить']:
+    if len(text) > 8 and re.sub(r'\s+', '', text) in printed:
+        print(f'the form is on paper: "{text}"')
+PY
+else
+  echo "SKIP: the printed page (no pdftotext)"
+fi
 
 finish "web test passed: $compared figure sets, every file the native build's"
