@@ -203,8 +203,9 @@ loaded_row('comma', figures_file({4: b'1,5'}), 3)                   # no decimal
 loaded_row('byte-order-mark', figures_file(start=b'\xef\xbb\xbf'), None)  # before the key
 loaded_row('byte-order-mark-figure', figures_file({2: b'\xef\xbb\xbf7'}), 1)
 loaded_row('no-break-space', figures_file({5: '1\u00a0200'.encode()}), 4)
-loaded_row('nul-then-blank', figures_file({6: b'5\x00 7'}), None)    # a NUL is a blank: 5
-loaded_row('nul', figures_file({7: b'5\x007'}), None)
+# A NUL is a blank, so a number after it is a second number on the figure's line: 106.
+loaded_row('nul-then-blank', figures_file({6: b'5\x00 7'}), 5)
+loaded_row('nul', figures_file({7: b'5\x007'}), 6)
 loaded_row('blank-lines', figures_file({8: b'\n \n\t\n' + lines[8].encode()}), None)
 loaded_row('name-after', figures_file({9: lines[9].encode() + b'   anything 1,5'}), None)
 loaded_row('short', figures_file()[:-len(b''.join(l.encode() + b'\n' for l in lines[20:]))], 19)
