@@ -8,38 +8,25 @@
 #include "html/convert_report_line.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
-#include "platform/process/error_stop.h"
 #include "platform/text/codepage.h"
-#include "report/formula_report.h"
 
 namespace html {
 namespace {
 
-void WriteHead(platform::File& page) {
-  for (const char* line : {"<html>", "<head>", "<title></title>", "</head>", "<body>"})
-    platform::WriteTextLine(page, line);
-  platform::WriteBytes(page,
-                       ConvertLetters("<h3 align=\"center\"> Расчет экономических показателей "
-                                      "производства помесячно. </h3>"_cp866));
-  platform::WriteBytes(page, "<h4 align=\"right\"> ");
+// The whole page of a report is about this long (38 KB for the example's figures), so that its
+// storage is made once.
+constexpr std::size_t kUsualPageSize = 64 * 1024;
+
+void AddLine(Page& page, std::string_view text) {
+  page.bytes += text;
+  page.bytes += platform::kLineEnd;
 }
 
-void WriteUnitHeading(platform::File& report, platform::File& page) {
-  std::string SourceLine;
-  if (!platform::AtEnd(report)) platform::ReadTextLine(report, SourceLine, kShortString);
-  ConvertLettersInPlace(SourceLine);
-  platform::WriteTextLine(page, SourceLine + "</h4>");
-}
-
-void WriteFormulas(platform::File& report, platform::File& page) {
-  platform::WriteTextLine(page, "<pre>");
-  std::string SourceLine;
-  while (!platform::AtEnd(report)) {
-    platform::ReadTextLine(report, SourceLine, kShortString);
-    if (ConvertReportLineInPlace(SourceLine, calc::IndicatorSet.PageWidth))
-      platform::WriteBytes(page, SourceLine += platform::kLineEnd);
-  }
-  platform::WriteTextLine(page, "</pre>");
+// The unit heading closes the heading begun in the head; the formulas follow it.
+void AddUnitHeading(Page& page, std::string_view report_line) {
+  page.bytes += ConvertLetters(report_line.substr(0, kShortString));
+  AddLine(page, "</h4>");
+  AddLine(page, "<pre>");
 }
 
 // The heading above a chart names it by its place on the page.
@@ -52,30 +39,46 @@ std::string ChartHeading(int number, std::string_view caption) {
   return heading;
 }
 
-void WriteCharts(platform::File& page) {
-  platform::WriteTextLine(
+void AddCharts(Page& page) {
+  AddLine(
       page,
       ConvertLetters(
           "<h4 align=\"center\">Графики помесячного изменения некоторых показателей.</h4>"_cp866));
   int number = 0;
   for (const chart::Chart& chart : chart::kCharts) {
-    platform::WriteTextLine(page, ConvertLetters(ChartHeading(++number, chart.caption)));
+    AddLine(page, ConvertLetters(ChartHeading(++number, chart.caption)));
     // By bare name: the page finds its pictures in its own folder.
-    platform::WriteTextLine(page, "<img src=\"" + std::string(chart.file) + "\" alt=\"\">");
+    AddLine(page, "<img src=\"" + std::string(chart.file) + "\" alt=\"\">");
   }
 }
 
 }  // namespace
 
-void ExportHtml(platform::File& ReportFile) {
+void BeginPage(Page& page) {
+  page = Page{};
+  page.bytes.reserve(kUsualPageSize);
+  StartPageLines(page.lines, calc::IndicatorSet.PageWidth);
+  for (const char* line : {"<html>", "<head>", "<title></title>", "</head>", "<body>"})
+    AddLine(page, line);
+  page.bytes += ConvertLetters(
+      "<h3 align=\"center\"> Расчет экономических показателей производства помесячно. </h3>"_cp866);
+  page.bytes += "<h4 align=\"right\"> ";
+}
+
+void AddReportLine(Page& page, std::string_view report_line) {
+  if (page.report_lines++ == 0) return AddUnitHeading(page, report_line);
+  page.bytes += PageLineOf(page.lines, report_line);
+}
+
+void WritePage(Page& page) {
+  if (page.report_lines == 0) AddUnitHeading(page, "");
+  AddLine(page, "</pre>");
+  AddCharts(page);
+  AddLine(page, "</body>");
+  AddLine(page, "</html>");
   platform::File HtmlFile;
   platform::CreateOutput(HtmlFile, platform::OutputPath(kPageName));
-  WriteHead(HtmlFile);
-  WriteUnitHeading(ReportFile, HtmlFile);
-  WriteFormulas(ReportFile, HtmlFile);
-  WriteCharts(HtmlFile);
-  platform::WriteTextLine(HtmlFile, "</body>");
-  platform::WriteTextLine(HtmlFile, "</html>");
+  platform::WriteBytes(HtmlFile, page.bytes);
   platform::CloseFile(HtmlFile);
 }
 

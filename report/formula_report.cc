@@ -40,9 +40,10 @@ constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 // The report as it is written: its file, the line being made (one storage for all of them) and
 // the numbers' texts.
 struct Sheet {
-  explicit Sheet(platform::File& report) : file(report) {}
+  Sheet(platform::File& report, const LineTaker& taker) : file(report), each_line(taker) {}
 
   platform::File& file;
+  const LineTaker& each_line;
   std::string line;
   NumberTexts numbers;
   // The weighted sums of line 14, once the first month has them.
@@ -64,7 +65,9 @@ void Append(Sheet& f, const Pieces&... pieces) {
 
 template <typename... Pieces>
 void WriteLine(Sheet& f, const Pieces&... pieces) {
-  Append(f, pieces..., platform::kLineEnd);
+  Append(f, pieces...);
+  if (f.each_line) f.each_line(f.line);
+  f.line += platform::kLineEnd;
   platform::WriteBytes(f.file, f.line);
   f.line.clear();
 }
@@ -260,10 +263,10 @@ platform::File ReportFile;
 std::string RateText(calc::Extended rate) { return ShiftedRateText(rate, 0); }
 std::string PercentText(calc::Extended rate) { return ShiftedRateText(rate, 2) + "%"; }
 
-void WriteFormulaReport() {
+void WriteFormulaReport(const LineTaker& each_line) {
   const RateTexts rates;
   platform::CreateScratch(ReportFile, kReportName);
-  Sheet report(ReportFile);
+  Sheet report(ReportFile, each_line);
   WriteLine(report, "Расчет ведется в тысячах рублей."_cp866);
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;
