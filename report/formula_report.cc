@@ -1,6 +1,7 @@
 #include "report/formula_report.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,20 +32,25 @@ Number N(calc::Extended value) { return {value, 3}; }
 Number N2(calc::Extended value) { return {value, 2}; }
 Whole I(std::int32_t value) { return {value}; }
 
-const std::string kTab = "\t";
+constexpr std::string_view kTab = "\t";
+
+// Room for the longest line: nine numbers of at most 42 characters (a sign, 37 whole digits, a
+// point and three decimals) and the texts between them. A longer line makes more room.
+constexpr std::size_t kLineRoom = 1024;
 
 // The page has always shown the share of retired equipment in (14.1) and (VI) as 0.02, a tenth of
 // the share the calculation takes, and keeps showing it so: a printed term, not a rate.
 constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 
-// The report as it is written: its file, the line being made (one storage for all of them) and
-// the numbers' texts.
+// The report as it is written: its file, the line being made (its first size bytes of one storage
+// for all of them, into which each piece is copied where it goes) and the numbers' texts.
 struct Sheet {
   Sheet(platform::File& report, const LineTaker& taker) : file(report), each_line(taker) {}
 
   platform::File& file;
   const LineTaker& each_line;
-  std::string line;
+  std::string line = std::string(kLineRoom, '\0');
+  std::size_t size = 0;
   NumberTexts numbers;
   // The weighted sums of line 14, once the first month has them.
   std::optional<calc::Real> commissioned_sum;
@@ -52,11 +58,14 @@ struct Sheet {
 };
 
 // The pieces of a report line: texts, numbers and whole numbers.
-void Put(Sheet& f, std::string_view text) { f.line += text; }
-void Put(Sheet& f, const Number& number) {
-  f.line += f.numbers.Text(number.value, number.decimals);
+// Made where it is used, so that a text of a size known there is copied as so many bytes.
+[[gnu::always_inline]] inline void Put(Sheet& f, std::string_view text) {
+  if (f.size + text.size() > f.line.size()) f.line.resize(2 * (f.size + text.size()));
+  std::memcpy(f.line.data() + f.size, text.data(), text.size());
+  f.size += text.size();
 }
-void Put(Sheet& f, Whole whole) { f.line += IntegerText(whole.value, 0); }
+void Put(Sheet& f, const Number& number) { Put(f, f.numbers.Text(number.value, number.decimals)); }
+void Put(Sheet& f, Whole whole) { Put(f, IntegerText(whole.value, 0)); }
 
 template <typename... Pieces>
 void Append(Sheet& f, const Pieces&... pieces) {
@@ -66,10 +75,10 @@ void Append(Sheet& f, const Pieces&... pieces) {
 template <typename... Pieces>
 void WriteLine(Sheet& f, const Pieces&... pieces) {
   Append(f, pieces...);
-  if (f.each_line) f.each_line(f.line);
-  f.line += platform::kLineEnd;
-  platform::WriteBytes(f.file, f.line);
-  f.line.clear();
+  if (f.each_line) f.each_line(std::string_view(f.line.data(), f.size));
+  Put(f, platform::kLineEnd);
+  platform::WriteBytes(f.file, std::string_view(f.line.data(), f.size));
+  f.size = 0;
 }
 
 // The significant digits d0 d1 d2 ... of a positive value, without trailing zeros, and the power
