@@ -25,7 +25,12 @@ std::uint64_t HashOf(std::string_view text) {
     hash = std::rotl((hash ^ word) * kMultiplier, 29);
   }
   std::uint64_t rest = 0;
-  for (; i < text.size(); ++i) rest = rest << 8 | static_cast<unsigned char>(text[i]);
+  if (i < text.size() && text.size() >= 8) {
+    // The last eight bytes, some of them hashed already, in one load.
+    std::memcpy(&rest, text.data() + text.size() - 8, sizeof rest);
+  } else {
+    for (; i < text.size(); ++i) rest = rest << 8 | static_cast<unsigned char>(text[i]);
+  }
   return (hash ^ rest) * kMultiplier;
 }
 
