@@ -64,7 +64,16 @@ struct Sheet {
   std::memcpy(f.line.data() + f.size, text.data(), text.size());
   f.size += text.size();
 }
-void Put(Sheet& f, const Number& number) { Put(f, f.numbers.Text(number.value, number.decimals)); }
+// A number's text of at most 16 characters (most have 5 to 12) copied as 16 bytes, a copy of a
+// fixed count, rather than one of its own length.
+void Put(Sheet& f, const Number& number) {
+  constexpr std::size_t kShortCopy = 16;
+  static_assert(kShortCopy <= kLongestNumberText);
+  const std::string_view text = f.numbers.Text(number.value, number.decimals);
+  if (text.size() > kShortCopy || f.size + kShortCopy > f.line.size()) return Put(f, text);
+  std::memcpy(f.line.data() + f.size, text.data(), kShortCopy);
+  f.size += text.size();
+}
 void Put(Sheet& f, Whole whole) { Put(f, IntegerText(whole.value, 0)); }
 
 template <typename... Pieces>
