@@ -40,6 +40,15 @@ void DrawCharts() {
   }
 }
 
+// The page is made from the report's lines as they are written, rather than read back from the
+// report's file; it is written once the report is whole.
+void WriteReportAndPage() {
+  html::Page page;
+  html::BeginPage(page);
+  report::WriteFormulaReport([&page](std::string_view line) { html::AddReportLine(page, line); });
+  html::WritePage(page);
+}
+
 void SayFarewell(bool open_page) {
   platform::SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   platform::ClearWindow();
@@ -122,8 +131,7 @@ void RunProgram(bool open_page) {
   platform::SetWindow(2, 2, platform::kScreenColumns - 1, platform::kScreenRows - 1);
   input::InputDialogue();
   calc::ComputeIndicators();
-  report::WriteFormulaReport();
-  html::ExportHtml(report::ReportFile);
+  WriteReportAndPage();
   DrawCharts();
   input::WriteFiguresFile(store::OutputPath(input::kFiguresName), calc::IndicatorSet.PageWidth);
   report::WriteIndicatorsCsv(store::OutputPath(report::kIndicatorsName));

@@ -117,8 +117,10 @@ BENCHMARK(BM_DrawChartAndSaveBitmap);
 void BM_OutputStage(benchmark::State& state) {
   Prepared();
   for (auto _ : state) {
-    report::WriteFormulaReport();
-    html::ExportHtml(report::ReportFile);
+    html::Page page;
+    html::BeginPage(page);
+    report::WriteFormulaReport([&page](std::string_view line) { html::AddReportLine(page, line); });
+    html::WritePage(page);
     for (const chart::Chart& chart : chart::kCharts) {
       chart::DrawChart(calc::IndicatorSet.*chart.series, std::string(chart::kTimeAxis),
                        std::string(chart.title), chart.percent);

@@ -1,5 +1,6 @@
 #include "calc/compute_indicators.h"
 
+#include <optional>
 #include <string>
 
 #include "calc/indicator_set.h"
@@ -43,17 +44,29 @@ void ComputeWages(int m) {
   Put(s.SocialCharges[m], s.WageFund[m] * kSocialChargesRate, "(5.1)");
 }
 
-void ComputeDepreciation(int m) {
+// The weighted sum of the year's equipment changes in the working value, the running sum rounded
+// after each term. No month changes it: the first month works it out, the others store it again.
+void SumAssetChange(std::optional<Real>& year_sum) {
   auto& s = IndicatorSet;
-  Put(s.AssetChange, 0, "(7.1)");
-  for (s.InnerIndex = 1; s.InnerIndex <= 12; ++s.InnerIndex) {
-    const int k = s.InnerIndex;
-    Put(s.AssetChange,
-        (s.AssetChange + (s.EquipmentIn[k] * CommissionWeight(k)) / 12) -
-            (s.EquipmentOut[k] * RetirementWeight(k)) / 12,
-        "(7.1)");
+  if (year_sum) {
+    Put(s.AssetChange, *year_sum, "(7.1)");
+  } else {
+    Put(s.AssetChange, 0, "(7.1)");
+    for (s.InnerIndex = 1; s.InnerIndex <= 12; ++s.InnerIndex) {
+      const int k = s.InnerIndex;
+      Put(s.AssetChange,
+          (s.AssetChange + (s.EquipmentIn[k] * CommissionWeight(k)) / 12) -
+              (s.EquipmentOut[k] * RetirementWeight(k)) / 12,
+          "(7.1)");
+    }
+    year_sum = s.AssetChange;
   }
   s.InnerIndex = 12;  // the counter stops on the last month it ran
+}
+
+void ComputeDepreciation(int m, std::optional<Real>& year_sum) {
+  auto& s = IndicatorSet;
+  SumAssetChange(year_sum);
   Put(s.AvgFixedAssets, s.FixedAssetsStart + s.AssetChange, "(7.1)");
   Put(s.DepreciationYear, s.AvgFixedAssets * kDepreciationRate, "(7.2)");
   Put(s.DepreciationMonth[m], s.DepreciationYear / 12, "(7.3)");
@@ -126,11 +139,12 @@ Extended CommissionWeight(int k) { return k == 12 ? 1 : 12 - k; }
 Extended RetirementWeight(int k) { return k == 1 ? 1 : k - 1; }
 
 void ComputeIndicators() {
+  std::optional<Real> year_sum;
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;
     ComputeMaterials(m);
     ComputeWages(m);
-    ComputeDepreciation(m);
+    ComputeDepreciation(m, year_sum);
     ComputeCosts(m);
     ComputeCredit(m);
     ComputeProfit(m);

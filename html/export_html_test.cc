@@ -10,6 +10,7 @@
 #include "html/convert_letters.h"
 #include "platform/files/folders.h"
 #include "platform/text/codepage.h"
+#include "store/files.h"
 #include "store/output_folder.h"
 #include "tests/test_support.h"
 
@@ -34,7 +35,9 @@ class ExportHtmlTest : public testing::Test {
     setenv("HOME", previous_home_.c_str(), 1);
     store::ChooseOutputFolder("");
   }
-  std::filesystem::path Page() const { return folder_.path() / "Documents/Экономик/index.html"; }
+  std::filesystem::path PagePath() const {
+    return folder_.path() / "Documents/Экономик/index.html";
+  }
 
   testing_support::ScratchFolder folder_;
   std::string previous_home_;
@@ -52,16 +55,17 @@ const std::string kChartSection = Cp1251(
     "месяцев.</br></h5>\r\n"
     "<img src=\"rp.bmp\" alt=\"\">\r\n");
 
-// The report as the formula report leaves it: open, rewound, read through the same handle.
+// The page of a report given whole, its lines handed over one by one as the formula report hands
+// them, without their line ends.
 void ExportReport(const std::string& cp866) {
-  store::File report;
-  store::CreateScratch(report, "Exit.txt");
-  store::WriteBytes(report, cp866);
-  store::RewindForReading(report);
   store::MakeOutputFolder();
-  ExportHtml(report);
+  Page page;
+  BeginPage(page);
+  for (std::size_t start = 0, end; (end = cp866.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
+    AddReportLine(page, std::string_view(cp866).substr(start, end - start));
+  WritePage(page);
   store::CommitOutputs();
-  store::DeleteScratch(report);
 }
 
 const std::string kHead = Cp1251(
@@ -81,20 +85,19 @@ TEST_F(ExportHtmlTest, WholePageOfAKnownReport) {
                                Cp1251("Зпосн=2000,0\r\n") + Cp1251("Пр.н.=2000,0*0,25=500,0") +
                                std::string(65, ' ') + "(4.1)\r\n" + "</pre>\r\n" + kChartSection +
                                "</body>\r\n</html>\r\n";
-  EXPECT_EQ(ReadWholeFile(Page()), expected);
-  EXPECT_FALSE(std::filesystem::exists("Exit.txt"));
+  EXPECT_EQ(ReadWholeFile(PagePath()), expected);
 }
 
 TEST_F(ExportHtmlTest, EmptyReportsAndAnExistingPage) {
   // With the folders there already, the page is replaced without a word.
-  std::filesystem::create_directories(Page().parent_path());
-  WriteWholeFile(Page(), std::string(100000, 'x'));
+  std::filesystem::create_directories(PagePath().parent_path());
+  WriteWholeFile(PagePath(), std::string(100000, 'x'));
   ExportReport("");
-  EXPECT_EQ(ReadWholeFile(Page()),
+  EXPECT_EQ(ReadWholeFile(PagePath()),
             kHead + "</h4>\r\n<pre>\r\n</pre>\r\n" + kChartSection + "</body>\r\n</html>\r\n");
 
   ExportReport(platform::Utf8ToCp866("Расчет ведется в тысячах рублей.\r\n"));
-  EXPECT_NE(ReadWholeFile(Page()).find("</h4>\r\n<pre>\r\n</pre>\r\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(PagePath()).find("</h4>\r\n<pre>\r\n</pre>\r\n"), std::string::npos);
 }
 
 }  // namespace

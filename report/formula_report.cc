@@ -1,6 +1,7 @@
 #include "report/formula_report.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,19 +32,25 @@ Number N(calc::Extended value) { return {value, 3}; }
 Number N2(calc::Extended value) { return {value, 2}; }
 Whole I(std::int32_t value) { return {value}; }
 
-const std::string kTab = "\t";
+constexpr std::string_view kTab = "\t";
+
+// Room for the longest line: nine numbers of at most 42 characters (a sign, 37 whole digits, a
+// point and three decimals) and the texts between them. A longer line makes more room.
+constexpr std::size_t kLineRoom = 1024;
 
 // The page has always shown the share of retired equipment in (14.1) and (VI) as 0.02, a tenth of
 // the share the calculation takes, and keeps showing it so: a printed term, not a rate.
 constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 
-// The report as it is written: its file, the line being made (one storage for all of them) and
-// the numbers' texts.
+// The report as it is written: its file, the line being made (its first size bytes of one storage
+// for all of them, into which each piece is copied where it goes) and the numbers' texts.
 struct Sheet {
-  explicit Sheet(store::File& report) : file(report) {}
+  Sheet(store::File& report, const LineTaker& taker) : file(report), each_line(taker) {}
 
   store::File& file;
-  std::string line;
+  const LineTaker& each_line;
+  std::string line = std::string(kLineRoom, '\0');
+  std::size_t size = 0;
   NumberTexts numbers;
   // The weighted sums of line 14, once the first month has them.
   std::optional<calc::Real> commissioned_sum;
@@ -51,11 +58,23 @@ struct Sheet {
 };
 
 // The pieces of a report line: texts, numbers and whole numbers.
-void Put(Sheet& f, std::string_view text) { f.line += text; }
-void Put(Sheet& f, const Number& number) {
-  f.line += f.numbers.Text(number.value, number.decimals);
+// Made where it is used, so that a text of a size known there is copied as so many bytes.
+[[gnu::always_inline]] inline void Put(Sheet& f, std::string_view text) {
+  if (f.size + text.size() > f.line.size()) f.line.resize(2 * (f.size + text.size()));
+  std::memcpy(f.line.data() + f.size, text.data(), text.size());
+  f.size += text.size();
 }
-void Put(Sheet& f, Whole whole) { f.line += IntegerText(whole.value, 0); }
+// A number's text of at most 16 characters (most have 5 to 12) copied as 16 bytes, a copy of a
+// fixed count, rather than one of its own length.
+void Put(Sheet& f, const Number& number) {
+  constexpr std::size_t kShortCopy = 16;
+  static_assert(kShortCopy <= kLongestNumberText);
+  const std::string_view text = f.numbers.Text(number.value, number.decimals);
+  if (text.size() > kShortCopy || f.size + kShortCopy > f.line.size()) return Put(f, text);
+  std::memcpy(f.line.data() + f.size, text.data(), kShortCopy);
+  f.size += text.size();
+}
+void Put(Sheet& f, Whole whole) { Put(f, IntegerText(whole.value, 0)); }
 
 template <typename... Pieces>
 void Append(Sheet& f, const Pieces&... pieces) {
@@ -64,9 +83,11 @@ void Append(Sheet& f, const Pieces&... pieces) {
 
 template <typename... Pieces>
 void WriteLine(Sheet& f, const Pieces&... pieces) {
-  Append(f, pieces..., store::kLineEnd);
-  store::WriteBytes(f.file, f.line);
-  f.line.clear();
+  Append(f, pieces...);
+  if (f.each_line) f.each_line(std::string_view(f.line.data(), f.size));
+  Put(f, store::kLineEnd);
+  store::WriteBytes(f.file, std::string_view(f.line.data(), f.size));
+  f.size = 0;
 }
 
 // The significant digits d0 d1 d2 ... of a positive value, without trailing zeros, and the power
@@ -260,10 +281,10 @@ store::File ReportFile;
 std::string RateText(calc::Extended rate) { return ShiftedRateText(rate, 0); }
 std::string PercentText(calc::Extended rate) { return ShiftedRateText(rate, 2) + "%"; }
 
-void WriteFormulaReport() {
+void WriteFormulaReport(const LineTaker& each_line) {
   const RateTexts rates;
   store::CreateScratch(ReportFile, kReportName);
-  Sheet report(ReportFile);
+  Sheet report(ReportFile, each_line);
   WriteLine(report, "Расчет ведется в тысячах рублей."_cp866);
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;

@@ -31,7 +31,8 @@ inline constexpr std::size_t kLongestNumberText = 57;
 class NumberTexts {
  public:
   NumberTexts();
-  // Valid until the next call.
+  // Valid until the next call. The text begins kLongestNumberText bytes that may all be read, so
+  // that a copy may take a fixed count of them.
   std::string_view Text(calc::Extended value, int decimals);
 
  private:
