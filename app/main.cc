@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch.h"
 #include "app/driver.h"
 #include "app/options.h"
+#include "batch/batch.h"
 #include "platform/console/console.h"
 #include "platform/events/signals.h"
 #include "platform/files/folders.h"
@@ -46,7 +46,7 @@ int RunWith(const std::vector<std::string>& given) {
       platform::WriteAll(platform::StandardError(), app::UsageErrorText(options.error));
       return platform::kUsageError;
     case app::Options::kBatchTemplate:
-      return Show(app::BatchTemplate());
+      return Show(batch::BatchTemplate());
     case app::Options::kServeWorker:
       platform::ServeWorker(RunWith);
     case app::Options::kRun:
@@ -54,7 +54,7 @@ int RunWith(const std::vector<std::string>& given) {
       break;
   }
   std::vector<std::string> own_names;
-  for (const auto& names : {app::OutputNames(), app::BatchFileNames()})
+  for (const auto& names : {app::OutputNames(), batch::BatchFileNames()})
     own_names.insert(own_names.end(), names.begin(), names.end());
   store::SetOwnNames(std::move(own_names));
   if (!options.output_folder.empty()) store::ChooseOutputFolder(options.output_folder);
@@ -62,7 +62,7 @@ int RunWith(const std::vector<std::string>& given) {
   // the signals are taken, one ends the run at once, with nothing yet to put back.
   if (!options.figures_file.empty()) store::UseAsStandardInput(options.figures_file);
   platform::HandleSignals();
-  if (options.action == app::Options::kBatch) app::RunBatch(options.batch_file, options.jobs);
+  if (options.action == app::Options::kBatch) batch::RunBatch(options.batch_file, options.jobs);
   platform::ChooseConsole();
   app::RunProgram(options.open_page);
   platform::EndProcess(0);

@@ -31,6 +31,10 @@ class MemoryFileSystem final : public FileSystem {
 
   MemoryFileSystem();
 
+  // Whether it says its files live in memory, as tmpfs does, where a batch's sets each commit
+  // themselves; otherwise it stands for a disk, whose syncs a batch shares out among its sets.
+  bool like_tmpfs = false;
+
   // Setting up, neither counted nor recorded. Paths use "/"; a relative path is under the working
   // folder, which is always there, as is "/".
   void AddFolder(const std::string& path);
@@ -89,7 +93,7 @@ class MemoryFileSystem final : public FileSystem {
   int HoldFolder(Handle folder, bool& not_regular) override;
   int LetGoOfFolder(Handle folder) override;
   bool SyncFileSystem(Handle folder, int& code) override;
-  bool InMemory(Handle) override { return false; }
+  bool InMemory(Handle) override { return like_tmpfs; }
   std::string FolderPath(Handle folder) override;
   int ProcessId() override { return kProcessId; }
   int UseAsStandardInput(const std::string& path, bool& is_folder) override;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes app/case_folding_table.h from Unicode's CaseFolding.txt: the simple case folding (the
+"""Writes batch/case_folding_table.h from Unicode's CaseFolding.txt: the simple case folding (the
 mappings of status C and S) that case-blind file systems compare names by. The table is kept in
 the repository so that a build needs neither the file nor this script; run it again for a newer
 Unicode (Debian's unicode-data package installs the file where this looks by default).
@@ -10,7 +10,7 @@ import re
 import sys
 
 source = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode/CaseFolding.txt"
-target = sys.argv[2] if len(sys.argv) > 2 else "app/case_folding_table.h"
+target = sys.argv[2] if len(sys.argv) > 2 else "batch/case_folding_table.h"
 
 version = "unknown"
 pairs = []
@@ -37,7 +37,7 @@ with open(target, "w", encoding="utf-8", newline="\n") as out:
 
 #include <array>
 
-namespace app {
+namespace batch {
 
 // A character and the one it is folded to, when case is ignored.
 struct CaseFolding {
@@ -52,5 +52,5 @@ inline constexpr std::array<CaseFolding, %d> kCaseFoldings = {{
 }};
 // clang-format on
 
-}  // namespace app
+}  // namespace batch
 """ % (version, len(pairs), "\n".join(rows)))

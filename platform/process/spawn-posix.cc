@@ -19,6 +19,7 @@
 #include "platform/process/spawn.h"
 #include "platform/process/streams.h"
 #include "platform/process/system_error.h"
+#include "platform/process/worker_request.h"
 
 extern char** environ;
 
@@ -27,22 +28,6 @@ namespace {
 
 // Where the server finds its worker's folder, opened by the batch: every set starts there.
 constexpr int kWorkerFolderFd = 3;
-
-// A set's request between the batch and its worker's server: the input and then the arguments,
-// each its length (four bytes, this machine's order: both ends are this program) and its bytes,
-// after their count.
-std::string Request(const Worker& worker) {
-  std::string bytes;
-  const auto add = [&bytes](std::string_view text) {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    bytes.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
-  };
-  const auto count = static_cast<std::uint32_t>(1 + worker.arguments.size());
-  bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
-  add(worker.input);
-  for (const std::string& argument : worker.arguments) add(argument);
-  return bytes;
-}
 
 // Both sides talk through one socket, sent to without SIGPIPE: a side that has gone away is told
 // by the failure itself.
@@ -67,21 +52,6 @@ bool ReceiveAll(int socket, void* data, std::size_t size) {
     if (n <= 0) return false;
     into += n;
     size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// A request's texts, read whole: false at the end of the requests.
-bool ReceiveRequest(int socket, std::vector<std::string>& texts) {
-  constexpr std::uint32_t kMostTexts = 64, kLongestText = 1 << 20;  // far above any real set
-  std::uint32_t count = 0;
-  if (!ReceiveAll(socket, &count, sizeof count) || count < 1 || count > kMostTexts) return false;
-  texts.assign(count, {});
-  for (std::string& text : texts) {
-    std::uint32_t size = 0;
-    if (!ReceiveAll(socket, &size, sizeof size) || size > kLongestText) return false;
-    text.resize(size);
-    if (!ReceiveAll(socket, text.data(), size)) return false;
   }
   return true;
 }
@@ -179,11 +149,11 @@ void BecomeRun(pid_t server) {
 
 // One set in the server: its folder and input made ready here, where a failure can be told as
 // the cause's code, and the run in a copy of this process that becomes it.
-int RunSet(ProgramMain program, std::vector<std::string>& texts) {
+int RunSet(ProgramMain program, const SetRun& set) {
   if (fchdir(kWorkerFolderFd) != 0) return SystemErrorCode(errno, Failed::kNaming);
   int error = 0;
-  int input = InputInMemory(texts[0]);
-  if (input < 0) input = InputInPipe(texts[0], error);
+  int input = InputInMemory(set.input);
+  if (input < 0) input = InputInPipe(set.input, error);
   if (input < 0) return SystemErrorCode(error, Failed::kNaming);
   const pid_t server = getpid();
   const pid_t run = fork();
@@ -192,8 +162,7 @@ int RunSet(ProgramMain program, std::vector<std::string>& texts) {
     if (dup2(input, STDIN_FILENO) < 0) _exit(kAccessDenied);
     close(input);
     close(kWorkerFolderFd);
-    texts.erase(texts.begin());
-    _exit(program(texts));
+    _exit(program(set.arguments));
   }
   error = errno;
   close(input);
@@ -207,14 +176,14 @@ WorkerProcess::~WorkerProcess() {
   if (server_ != kNoProcess) EndingOf(static_cast<pid_t>(server_));
 }
 
-int WorkerProcess::Run(const Worker& worker) {
-  if (worker.opened_folder == kNoHandle) return kPathNotFound;
+int WorkerProcess::Run(const SetRun& run) {
+  if (run.opened_folder == kNoHandle) return kPathNotFound;
   if (server_ == kNoProcess) {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
       return SystemErrorCode(errno, Failed::kNaming);
     pid_t server = -1;
-    const int error = StartServer(ends[1], static_cast<int>(worker.opened_folder), server);
+    const int error = StartServer(ends[1], static_cast<int>(run.opened_folder), server);
     close(ends[1]);
     if (error != 0) {
       close(ends[0]);
@@ -223,7 +192,7 @@ int WorkerProcess::Run(const Worker& worker) {
     server_ = server;
     requests_ = ends[0];
   }
-  const std::string request = Request(worker);
+  const std::string request = EncodeRequest(run);
   std::int32_t ending = 0;
   const int socket = static_cast<int>(requests_);
   if (SendAll(socket, request.data(), request.size()) && ReceiveAll(socket, &ending, sizeof ending))
@@ -244,8 +213,11 @@ void ServeWorker(ProgramMain program) {
   // Started as /proc/self/exe, it would be "exe" in ps and top, and so would each run it makes.
   prctl(PR_SET_NAME, "ekonomik");
 #endif
-  for (std::vector<std::string> texts; ReceiveRequest(STDIN_FILENO, texts);) {
-    const std::int32_t ending = RunSet(program, texts);
+  const ReadExactly from_batch = [](void* data, std::size_t size) {
+    return ReceiveAll(STDIN_FILENO, data, size);
+  };
+  for (SetRun set; ReadRequest(from_batch, set);) {
+    const std::int32_t ending = RunSet(program, set);
     if (!SendAll(STDIN_FILENO, &ending, sizeof ending)) break;
   }
   _exit(0);

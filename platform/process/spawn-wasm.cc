@@ -9,7 +9,7 @@ namespace platform {
 // workers there, and each set says so with the code of a program that cannot be started.
 WorkerProcess::~WorkerProcess() = default;
 
-int WorkerProcess::Run(const Worker&) { return kAccessDenied; }
+int WorkerProcess::Run(const SetRun&) { return kAccessDenied; }
 
 void ServeWorker(ProgramMain) { std::_Exit(0); }
 

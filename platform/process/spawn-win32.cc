@@ -26,7 +26,7 @@ HANDLE NullDevice() {
                      OPEN_EXISTING, 0, nullptr);
 }
 
-// The pipe of the worker's input, already holding all of it: the end to hand over.
+// The pipe of the set's input, already holding all of it: the end to hand over.
 HANDLE InputPipe(const std::string& input, DWORD& error) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
@@ -46,10 +46,10 @@ HANDLE InputPipe(const std::string& input, DWORD& error) {
   return read_end;
 }
 
-// Starts the worker's process; on a failure kNoProcess, with the cause's error code in code.
-ProcessId StartWorker(const Worker& worker, int& code) {
+// Starts the set's process; on a failure kNoProcess, with the cause's error code in code.
+ProcessId StartRun(const SetRun& run, int& code) {
   DWORD error = 0;
-  HANDLE input = InputPipe(worker.input, error);
+  HANDLE input = InputPipe(run.input, error);
   HANDLE discard = input ? NullDevice() : INVALID_HANDLE_VALUE;
   if (!input || discard == INVALID_HANDLE_VALUE) {
     if (input) CloseHandle(input);
@@ -63,8 +63,8 @@ ProcessId StartWorker(const Worker& worker, int& code) {
   startup.hStdOutput = discard;
   startup.hStdError = discard;
   const std::wstring program = ProgramPath();
-  std::wstring line = Utf8ToUtf16(CommandLine(Utf16ToUtf8(program.c_str()), worker.arguments));
-  const std::wstring folder = Utf8ToUtf16(worker.folder);
+  std::wstring line = Utf8ToUtf16(CommandLine(Utf16ToUtf8(program.c_str()), run.arguments));
+  const std::wstring folder = Utf8ToUtf16(run.folder);
   PROCESS_INFORMATION started = {};
   const BOOL ok = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
                                  CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr,
@@ -82,7 +82,7 @@ ProcessId StartWorker(const Worker& worker, int& code) {
   return FromWin(started.hProcess);
 }
 
-// The worker's exit status, once it has ended.
+// The set's exit status, once it has ended.
 int EndingOf(ProcessId process) {
   HANDLE handle = Win(process);
   DWORD status = 0;
@@ -97,9 +97,9 @@ int EndingOf(ProcessId process) {
 // Windows has no fork: each set is a process started anew, and no server is kept.
 WorkerProcess::~WorkerProcess() = default;
 
-int WorkerProcess::Run(const Worker& worker) {
+int WorkerProcess::Run(const SetRun& run) {
   int code = 0;
-  const ProcessId process = StartWorker(worker, code);
+  const ProcessId process = StartRun(run, code);
   return process == kNoProcess ? code : EndingOf(process);
 }
 

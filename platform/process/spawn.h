@@ -18,7 +18,9 @@ inline constexpr ProcessId kNoProcess = -1;
 // The most workers a batch runs at once: each is a whole run, with its own memory.
 inline constexpr int kMostWorkers = 64;
 
-struct Worker {
+// One set's run, as a worker starts it: a process of this program with these arguments, in this
+// folder, reading this input.
+struct SetRun {
   std::vector<std::string> arguments;  // after the program's name, UTF-8
   std::string folder;                  // its working directory, absolute
   // The same folder opened, which the process starts in on POSIX whatever its path names by then.
@@ -37,9 +39,10 @@ class WorkerProcess {
   WorkerProcess(const WorkerProcess&) = delete;
   WorkerProcess& operator=(const WorkerProcess&) = delete;
 
-  // Runs the worker to its end: its exit status, 128 + the signal for one that died of a signal;
-  // or, when it could not be started, the cause's error code (2, 3, 5, 203).
-  int Run(const Worker& worker);
+  // Runs the set to its end: its exit status, 128 + the signal for one that died of a signal;
+  // or, when it could not be started or its worker's server died under it, the cause's error code
+  // (2, 3, 5, 203).
+  int Run(const SetRun& run);
 
  private:
   // The process its sets are forked from, where there is one (POSIX).

@@ -1,4 +1,4 @@
-#include "app/batch_rows.h"
+#include "batch/rows.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/case_folding_table.h"
 #include "app/driver.h"
+#include "batch/case_folding_table.h"
 #include "calc/real.h"
 #include "input/input_dialogue.h"
 #include "platform/files/file_system.h"
@@ -16,7 +16,7 @@
 #include "report/formula_report.h"
 #include "store/files.h"
 
-namespace app {
+namespace batch {
 namespace {
 
 constexpr std::size_t kFieldsBeforeFigures = 2;  // the name and the key
@@ -159,9 +159,10 @@ bool IsWindowsDevice(std::string_view name) {
 const std::vector<std::string>& ProgramsOwnNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> folded;
-    for (std::string_view name : {std::string_view(kFontName), std::string_view(kBmpHeaderName),
-                                  std::string_view(report::kReportName), platform::kLockName,
-                                  store::kRecordName, kWorkFolder, kSummaryCsv, kSummaryHtml})
+    for (std::string_view name :
+         {std::string_view(app::kFontName), std::string_view(app::kBmpHeaderName),
+          std::string_view(report::kReportName), platform::kLockName, store::kRecordName,
+          kWorkFolder, kSummaryCsv, kSummaryHtml})
       folded.push_back(FoldedName(name));
     return folded;
   }();
@@ -366,4 +367,4 @@ std::string CsvField(std::string_view text) {
   return field + "\"";
 }
 
-}  // namespace app
+}  // namespace batch

@@ -1,10 +1,11 @@
-#include "app/batch.h"
+#include "batch/batch.h"
 
 #include <gtest/gtest.h>
 
+#include "batch/summary.h"
 #include "platform/process/error_stop.h"
 
-namespace app {
+namespace batch {
 namespace {
 
 TEST(BatchTest, TheSummaryQuotesEscapesAndEncodes) {
@@ -35,4 +36,4 @@ TEST(BatchTest, TheTemplateIsAHeadingAndARowTheBatchTakes) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace batch

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace app {
+namespace batch {
 
 // A character and the one it is folded to, when case is ignored.
 struct CaseFolding {
@@ -382,4 +382,4 @@ inline constexpr std::array<CaseFolding, 1454> kCaseFoldings = {{
 }};
 // clang-format on
 
-}  // namespace app
+}  // namespace batch

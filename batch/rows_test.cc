@@ -1,13 +1,13 @@
-#include "app/batch_rows.h"
+#include "batch/rows.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "app/case_folding_table.h"
+#include "batch/case_folding_table.h"
 #include "platform/process/error_stop.h"
 
-namespace app {
+namespace batch {
 namespace {
 
 TEST(BatchRowsTest, FieldsAsASpreadsheetWritesThem) {
@@ -408,4 +408,4 @@ TEST(BatchRowsTest, ATextCellIsNeverAFormula) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace batch

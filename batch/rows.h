@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace batch {
 
 // The batch's own names in the output folder, beside the sets' folders.
 inline constexpr std::string_view kSummaryCsv = "summary.csv";
@@ -80,4 +80,4 @@ std::string ShownText(std::string_view text);
 // apostrophe, so that LibreOffice and Excel show it as text and never run it.
 std::string CsvField(std::string_view text);
 
-}  // namespace app
+}  // namespace batch

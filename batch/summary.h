@@ -1,0 +1,55 @@
+// The batch's summary: summary.csv for a spreadsheet and summary.html with a link to every page,
+// one row for each set that is done, put in place together as a single run's outputs are.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/rows.h"
+#include "calc/extended.h"
+#include "calc/indicator_set.h"
+#include "platform/text/codepage.h"
+
+namespace batch {
+
+// The yearly results of the summary: the year's totals of full cost, gross profit, revenue and net
+// profit.
+struct YearlyResult {
+  std::string_view heading;  // cp866
+  calc::MonthlySeries calc::Indicators::*series;
+};
+
+inline constexpr std::array<YearlyResult, 4> kYearlyResults = {{
+    {"Полная себестоимость за год"_cp866, &calc::Indicators::FullCost},
+    {"Валовая прибыль за год"_cp866, &calc::Indicators::GrossProfit},
+    {"Выручка за год"_cp866, &calc::Indicators::Revenue},
+    {"Чистая прибыль за год"_cp866, &calc::Indicators::NetProfit},
+}};
+
+// A set of the batch: its row, where it stands in the file, and what became of it.
+struct BatchSet {
+  std::size_t line = 0;
+  BatchRow row;
+  bool done = false;  // its row is in the summary
+  int status = 0;     // how its run ended: 0 when its files stand
+  std::array<calc::Extended, kYearlyResults.size()> year{};
+};
+
+// The set is done: its yearly results, when its run made it, from the calculation again in this
+// process, which gives what the run gave.
+void FinishSet(BatchSet& set);
+
+// The code the summary gives the set: its row's, else its run's.
+int CodeOf(const BatchSet& set);
+
+// Writes both summaries of the sets done, in the order of the file, and puts them in place.
+void WriteSummary(const std::vector<BatchSet>& sets);
+
+// The name as a link's path segment: every byte but the unreserved ones percent-encoded.
+std::string UrlEncoded(std::string_view name);
+std::string HtmlEscaped(std::string_view text);
+
+}  // namespace batch
