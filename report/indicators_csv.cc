@@ -150,8 +150,11 @@ void AppendCsvNumber(std::string& text, calc::Extended value) {
     text += '0';
     return;
   }
-  const calc::Extended magnitude = calc::Abs(value);
   const std::optional<calc::Real> real = calc::RoundToReal(value);
+  // A value between two Reals (a sum of months) is written as the Real it rounds to: the digits of
+  // the value itself, near halfway, could read back as its neighbour.
+  if (real && !SameBits(*real, value)) return AppendCsvNumber(text, *real);
+  const calc::Extended magnitude = calc::Abs(value);
   // The fewest digits that read back as the same Real. A Real's ulp is far below half a unit of
   // its 12th digit, so when 12 digits do, the 12-digit form with its zeros dropped is the shortest.
   // A Real's rounding interval reaches half its unit either side, but below a power of two; a

@@ -34,7 +34,8 @@ std::vector<IndicatorRow> IndicatorRows(const calc::Indicators& set);
 calc::MonthlySeries Months(const IndicatorRow& row);
 
 // A value as the file writes it: the fewest significant digits (at most 14) that read back as the
-// same Real, with a decimal comma; the exponent form below 10^-5 and from 10^15.
+// same Real (a value between two Reals: the one it rounds to), with a decimal comma; the exponent
+// form below 10^-5 and from 10^15.
 std::string CsvNumber(calc::Extended value);
 
 // The twelve values of a row, each after a ";", added to line. A value the same as the month's
