@@ -47,9 +47,28 @@ constexpr std::string_view kUsageOptions =
     "      --batch-template показать заголовок и пример строки НАБОРЫ.csv\n"
     "  -j N                 сколько наборов считать сразу (без -j - по числу ядер)\n"
     "\n"
+    "Что если: вопросы к набору чисел ФАЙЛ (без ФАЙЛА - figures.txt в ПАПКЕ);\n"
+    "файлы ответа - в ПАПКЕ (-o), как у расчета.\n"
+    "      --sweep КЛЮЧ ОТ ДО [ШАГОВ] [ФАЙЛ]\n"
+    "                       число КЛЮЧ в ШАГОВ значениях от ОТ до ДО (по умолчанию\n"
+    "                       11): sweep.csv и sweep.html с пятью результатами года\n"
+    "      --compare A B    два файла чисел рядом: compare.csv и compare.html\n"
+    "      --sensitivity [ПРОЦЕНТ] [ФАЙЛ]\n"
+    "                       каждое число меньше и больше на ПРОЦЕНТ (по умолчанию\n"
+    "                       10): sensitivity.csv и sensitivity.html\n"
+    "      --seek РЕЗУЛЬТАТ=ЦЕЛЬ --by КЛЮЧ [ОТ ДО] [ФАЙЛ]\n"
+    "                       значение КЛЮЧА, при котором РЕЗУЛЬТАТ равен ЦЕЛИ (по\n"
+    "                       умолчанию от 0 до десятикратного значения в ФАЙЛЕ); строка\n"
+    "                       с ответом, код 1, если цель не достигается\n"
+    "  КЛЮЧ: raw, waste (все месяцы), waste1...waste12, bought, wages, prep, assets,\n"
+    "        in3, in6, in7, in8, out2, out4, out9, out10, out12, overhead\n"
+    "  РЕЗУЛЬТАТ: fullcost, grossprofit, revenue, netprofit, profitability\n"
+    "  Числа - с точкой или запятой; ФАЙЛ с именем-числом - после --.\n"
+    "\n"
     "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 203, 205 - ошибка\n"
     "(см. man ekonomik); 64 - неверные аргументы; 75 - папку занимает другой\n"
-    "запуск ekonomik; 1 - в пакете есть наборы с ошибкой (см. сводку).\n";
+    "запуск ekonomik; 1 - в пакете есть наборы с ошибкой (см. сводку) или --seek\n"
+    "не нашел значения.\n";
 
 // One file of the output set and what it holds, in the help's two columns.
 void AppendFile(std::string& text, std::string_view names, std::string_view what) {
