@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "whatif/run.h"
 
 namespace app {
 namespace {
@@ -272,8 +273,11 @@ TEST(OptionsTest, TheHelpFitsEightyColumnsAndNamesEveryOutput) {
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 80u) << line;
   for (std::string_view name : OutputNames()) EXPECT_NE(help.find(name), std::string::npos) << name;
+  for (std::string_view name : whatif::FileNames())
+    EXPECT_NE(help.find(name), std::string::npos) << name;
   for (const char* option : {"-o", "--output", "--open", "-h", "--help", "--version", "--",
-                             "--batch", "--batch-template", "-j", "summary.csv", "summary.html"})
+                             "--batch", "--batch-template", "-j", "summary.csv", "summary.html",
+                             "--sweep", "--compare", "--sensitivity", "--seek", "--by"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
