@@ -16,6 +16,7 @@
 #include "store/commit_record.h"
 #include "store/files.h"
 #include "store/output_folder.h"
+#include "whatif/run.h"
 
 namespace {
 
@@ -51,10 +52,11 @@ int RunWith(const std::vector<std::string>& given) {
       platform::ServeWorker(RunWith);
     case app::Options::kRun:
     case app::Options::kBatch:
+    case app::Options::kWhatIf:
       break;
   }
   std::vector<std::string> own_names;
-  for (const auto& names : {app::OutputNames(), batch::BatchFileNames()})
+  for (const auto& names : {app::OutputNames(), batch::BatchFileNames(), whatif::FileNames()})
     own_names.insert(own_names.end(), names.begin(), names.end());
   store::SetOwnNames(std::move(own_names));
   if (!options.output_folder.empty()) store::ChooseOutputFolder(options.output_folder);
@@ -62,6 +64,7 @@ int RunWith(const std::vector<std::string>& given) {
   // the signals are taken, one ends the run at once, with nothing yet to put back.
   if (!options.figures_file.empty()) store::UseAsStandardInput(options.figures_file);
   platform::HandleSignals();
+  if (options.action == app::Options::kWhatIf) whatif::Run(options.what_if);
   if (options.action == app::Options::kBatch) batch::RunBatch(options.batch_file, options.jobs);
   platform::ChooseConsole();
   app::RunProgram(options.open_page);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "whatif/run.h"
 
 namespace app {
 namespace {
@@ -33,6 +34,133 @@ Options Error(std::string why) {
   o.action = Options::kUsageError;
   o.error = std::move(why);
   return o;
+}
+
+Options Question(whatif::Request request, std::string folder = "") {
+  Options o = Running(std::move(folder));
+  o.action = Options::kWhatIf;
+  o.what_if = std::move(request);
+  return o;
+}
+whatif::Request Sweep(std::string key, std::string from, std::string to, int steps = 11,
+                      std::vector<std::string> files = {}) {
+  whatif::Request r;
+  r.key = std::move(key);
+  r.from = std::move(from);
+  r.to = std::move(to);
+  r.steps = steps;
+  r.files = std::move(files);
+  return r;
+}
+whatif::Request Sensitivity(std::string percent = "10", std::vector<std::string> files = {}) {
+  whatif::Request r;
+  r.form = whatif::Form::kSensitivity;
+  r.percent = std::move(percent);
+  r.files = std::move(files);
+  return r;
+}
+whatif::Request Seek(std::size_t result, std::string target, std::string key, std::string from = "",
+                     std::string to = "", std::vector<std::string> files = {}) {
+  whatif::Request r = Sweep(std::move(key), std::move(from), std::move(to), 11, std::move(files));
+  r.form = whatif::Form::kSeek;
+  r.result = result;
+  r.target = std::move(target);
+  return r;
+}
+whatif::Request Compare(std::string a, std::string b) {
+  whatif::Request r;
+  r.form = whatif::Form::kCompare;
+  r.files = {std::move(a), std::move(b)};
+  return r;
+}
+
+// The four questions: their words right after the option (a negative number among them), a
+// STEPS, PERCENT or FROM told from a FILE by being a number, numbers with a point or a comma kept
+// in the program's form, and what each refuses.
+TEST(OptionsTest, TheQuestions) {
+  const std::string steps = "ШАГОВ: нужно целое число от 2 до 100000, а не ";
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    Options want;
+  } cases[] = {
+      {"a sweep", {"--sweep", "raw", "0", "2000"}, Question(Sweep("raw", "0", "2000"))},
+      {"with steps, a file and -o",
+       {"--sweep", "wages", "-100", "1 200,5", "21", "f.txt", "-o", "out"},
+       Question(Sweep("wages", "-100", "1200.5", 21, {"f.txt"}), "out")},
+      {"a Russian name",
+       {"--sweep", "Покупные изделия", "1", "2"},
+       Question(Sweep("Покупные изделия", "1", "2"))},
+      {"a file named by digits after --",
+       {"--sweep", "raw", "0", "1", "--", "12"},
+       Question(Sweep("raw", "0", "1", 11, {"12"}))},
+      {"steps 2 and 100000",
+       {"--sweep", "raw", "0", "1", "100000"},
+       Question(Sweep("raw", "0", "1", 100000))},
+      {"steps 1", {"--sweep", "raw", "0", "1", "1"}, Error(steps + "1")},
+      {"steps 0", {"--sweep", "raw", "0", "1", "0"}, Error(steps + "0")},
+      {"steps 10^7", {"--sweep", "raw", "0", "1", "10000000"}, Error(steps + "10000000")},
+      {"steps of a fraction", {"--sweep", "raw", "0", "1", "2,5"}, Error(steps + "2,5")},
+      {"an unknown key",
+       {"--sweep", "rawx", "0", "1"},
+       Error("неизвестный показатель rawx (можно: raw, waste, waste1...waste12, bought, wages, "
+             "prep, assets, in3, in6, in7, in8, out2, out4, out9, out10, out12, overhead)")},
+      {"text for FROM",
+       {"--sweep", "raw", "abc", "1"},
+       Error("ОТ: нужно число, например 3,6 или 1200, а не abc")},
+      {"too large for a figure",
+       {"--sweep", "raw", "0", "2e38"},
+       Error("ДО: нужно число, например 3,6 или 1200, а не 2e38")},
+      {"a range the wrong way",
+       {"--sweep", "raw", "1", "1"},
+       Error("ОТ должно быть меньше ДО: 1 1")},
+      {"a range cut short", {"--sweep", "raw", "1"}, Error("после --sweep КЛЮЧ нужны ОТ и ДО")},
+      {"a sensitivity", {"--sensitivity"}, Question(Sensitivity())},
+      {"its percent and file",
+       {"--sensitivity", "2,5", "f.txt"},
+       Question(Sensitivity("2.5", {"f.txt"}))},
+      {"a file alone", {"--sensitivity", "f.txt"}, Question(Sensitivity("10", {"f.txt"}))},
+      {"a percent past 100",
+       {"--sensitivity", "101"},
+       Error("ПРОЦЕНТ: нужно число больше 0 и не больше 100, а не 101")},
+      {"a negative percent",
+       {"--sensitivity", "-5"},
+       Error("ПРОЦЕНТ: нужно число больше 0 и не больше 100, а не -5")},
+      {"a seek", {"--seek", "profitability=25", "--by", "wages"}, Question(Seek(4, "25", "wages"))},
+      {"--by first, a range, a file",
+       {"--by", "waste", "0", "50,5", "f.txt", "--seek", "netprofit=-1,5"},
+       Question(Seek(3, "-1.5", "waste", "0", "50.5", {"f.txt"}))},
+      {"a seek without --by",
+       {"--seek", "revenue=1"},
+       Error("после --seek РЕЗУЛЬТАТ=ЦЕЛЬ нужно --by КЛЮЧ")},
+      {"--by alone", {"--by", "raw"}, Error("--by только вместе с --seek")},
+      {"an unknown result",
+       {"--seek", "profit=1", "--by", "raw"},
+       Error("после --seek нужно РЕЗУЛЬТАТ=ЦЕЛЬ, РЕЗУЛЬТАТ - одно из: fullcost, grossprofit, "
+             "revenue, netprofit, profitability, а не profit=1")},
+      {"text for the target",
+       {"--seek", "revenue=x", "--by", "raw"},
+       Error("ЦЕЛЬ: нужно число, например 3,6 или 1200, а не x")},
+      {"a comparison",
+       {"--compare", "a.txt", "-b.txt", "-o", "out"},
+       Question(Compare("a.txt", "-b.txt"), "out")},
+      {"a third file",
+       {"--compare", "a.txt", "b.txt", "c.txt"},
+       Error("с --compare файлы - это A и B: лишний c.txt")},
+      {"standard input as the set",
+       {"--sensitivity", "-"},
+       Error("для вопроса набор - файл чисел, не стандартный ввод")},
+      {"two questions",
+       {"--sensitivity", "--sensitivity"},
+       Error("один вопрос за раз: --sensitivity после другого")},
+      {"a question and a batch",
+       {"--batch", "v.csv", "--sensitivity"},
+       Error("--sensitivity не для --batch")},
+      {"--open",
+       {"--sensitivity", "--open"},
+       Error("--open не для вопросов (--sweep, --compare, ...)")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseOptions(c.args), c.want) << c.why;
 }
 
 TEST(OptionsTest, EveryFormOfTheCommandLine) {
@@ -145,8 +273,11 @@ TEST(OptionsTest, TheHelpFitsEightyColumnsAndNamesEveryOutput) {
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 80u) << line;
   for (std::string_view name : OutputNames()) EXPECT_NE(help.find(name), std::string::npos) << name;
+  for (std::string_view name : whatif::FileNames())
+    EXPECT_NE(help.find(name), std::string::npos) << name;
   for (const char* option : {"-o", "--output", "--open", "-h", "--help", "--version", "--",
-                             "--batch", "--batch-template", "-j", "summary.csv", "summary.html"})
+                             "--batch", "--batch-template", "-j", "summary.csv", "summary.html",
+                             "--sweep", "--compare", "--sensitivity", "--seek", "--by"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

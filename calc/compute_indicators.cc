@@ -10,14 +10,19 @@
 namespace calc {
 namespace {
 
+// The first store of this calculation that was too large for a Real. Once there is one, no store
+// is made: the quantities after it keep what they held, and the month in hand is the last run.
+std::optional<CalcStop> stopped;
+
 // Every store rounds to a Real; the formula number and month name the place of an overflow.
 void Put(Real& target, Extended value, const char* formula) {
+  if (stopped) return;
   if (const std::optional<Real> rounded = RoundToReal(value)) {
     target = *rounded;
     return;
   }
-  platform::ErrorStop(platform::kRealOverflow, std::string("formula ") + formula + ", month " +
-                                                   std::to_string(IndicatorSet.Month));
+  stopped = CalcStop{platform::kRealOverflow, std::string("formula ") + formula + ", month " +
+                                                  std::to_string(IndicatorSet.Month)};
 }
 
 void ComputeMaterials(int m) {
@@ -138,7 +143,8 @@ void ComputeProfitability(int m) {
 Extended CommissionWeight(int k) { return k == 12 ? 1 : 12 - k; }
 Extended RetirementWeight(int k) { return k == 1 ? 1 : k - 1; }
 
-void ComputeIndicators() {
+std::optional<CalcStop> TryComputeIndicators() {
+  stopped.reset();
   std::optional<Real> year_sum;
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
     const int m = IndicatorSet.Month;
@@ -149,8 +155,15 @@ void ComputeIndicators() {
     ComputeCredit(m);
     ComputeProfit(m);
     ComputeProfitability(m);
+    if (stopped) return stopped;  // Month stays on the month that stopped
   }
   IndicatorSet.Month = 12;  // the counter stops on the last month it ran
+  return std::nullopt;
+}
+
+void ComputeIndicators() {
+  if (const std::optional<CalcStop> stop = TryComputeIndicators())
+    platform::ErrorStop(stop->code, stop->place);
 }
 
 }  // namespace calc

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "calc/indicator_set.h"
 #include "tests/figures.h"
 #include "tests/test_support.h"
@@ -97,6 +100,51 @@ TEST(ComputeIndicatorsDeathTest, OverflowAfterTheSurchargeStops205) {
   EnterFigures(f);
   EXPECT_EXIT(ComputeIndicators(), testing::ExitedWithCode(205),
               "Runtime error 205 at formula \\(1.1\\), month 1\\.");
+}
+
+// A stop told as a value names the store the error line of a run names, and keeps the month it
+// stopped in.
+TEST(ComputeIndicatorsTest, StopToldToTheCaller) {
+  struct Case {
+    const char* why;
+    Figures figures;
+    std::string place;
+    int month;
+  };
+  Figures raw, in_march, in_august;
+  raw.raw_materials = "1.69e38";         // the surcharge of (1.1) in January
+  in_march.equipment_in[0] = "1.6e38";   // fits, until it is the fund's 60 per cent in March
+  in_august.equipment_in[3] = "1.6e38";  // the same in August, after seven months that fit
+  const Case cases[] = {
+      {"raw materials", raw, "formula (1.1), month 1", 1},
+      {"equipment in, March", in_march, "formula (14.2), month 3", 3},
+      {"equipment in, August", in_august, "formula (14.2), month 8", 8},
+  };
+  for (const Case& c : cases) {
+    EnterFigures(c.figures);
+    const std::optional<CalcStop> stop = TryComputeIndicators();
+    ASSERT_TRUE(stop) << c.why;
+    EXPECT_EQ(*stop, (CalcStop{205, c.place})) << c.why;
+    EXPECT_EQ(IndicatorSet.Month, c.month) << c.why;
+  }
+}
+
+// A calculation after one that stopped carries nothing of it: the same quantities as in a run of
+// its own.
+TEST(ComputeIndicatorsTest, NothingLeftOfAStopBefore) {
+  EnterFigures(testing_support::CalculationExample());
+  ComputeIndicators();
+  const Indicators alone = IndicatorSet;
+  Figures overflowing;
+  overflowing.raw_materials = "1.69e38";
+  EnterFigures(overflowing);
+  ASSERT_TRUE(TryComputeIndicators());
+  EnterFigures(testing_support::CalculationExample());
+  EXPECT_FALSE(TryComputeIndicators());
+  for (int m = 1; m <= 12; ++m) {
+    EXPECT_TRUE(SameBits(IndicatorSet.FullCost[m], alone.FullCost[m])) << m;
+    EXPECT_TRUE(SameBits(IndicatorSet.Profitability[m], alone.Profitability[m])) << m;
+  }
 }
 
 }  // namespace

@@ -23,15 +23,9 @@ using calc::Real;
 constexpr int kDigits = 14;  // a 40-bit significand needs 13.04 decimal digits and one more
 constexpr std::size_t kRowRoom = 1024;
 
-struct Row {
-  std::string_view name;   // cp866
-  std::string_view label;  // cp866, the report's; empty for a quantity the report names not
-  std::variant<const Real*, const MonthlySeries*> value;
-};
+}  // namespace
 
-// Every quantity in the order of the indicator set, but the working value AssetChange.
-std::vector<Row> Rows() {
-  const auto& s = IndicatorSet;
+std::vector<IndicatorRow> IndicatorRows(const calc::Indicators& s) {
   return {
       {"Сырье и материалы"_cp866, ""_cp866, &s.RawMaterials},
       {"Доля возвратных отходов"_cp866, ""_cp866, &s.WasteShare},
@@ -79,15 +73,12 @@ std::vector<Row> Rows() {
   };
 }
 
-// The row's value in each month: a single value stands in every month.
-MonthlySeries Months(const Row& row) {
+MonthlySeries Months(const IndicatorRow& row) {
   if (const auto* series = std::get_if<const MonthlySeries*>(&row.value)) return **series;
   MonthlySeries months;
   for (int m = 1; m <= 12; ++m) months[m] = *std::get<const Real*>(row.value);
   return months;
 }
-
-}  // namespace
 
 namespace {
 
@@ -159,8 +150,11 @@ void AppendCsvNumber(std::string& text, calc::Extended value) {
     text += '0';
     return;
   }
-  const calc::Extended magnitude = calc::Abs(value);
   const std::optional<calc::Real> real = calc::RoundToReal(value);
+  // A value between two Reals (a sum of months) is written as the Real it rounds to: the digits of
+  // the value itself, near halfway, could read back as its neighbour.
+  if (real && !SameBits(*real, value)) return AppendCsvNumber(text, *real);
+  const calc::Extended magnitude = calc::Abs(value);
   // The fewest digits that read back as the same Real. A Real's ulp is far below half a unit of
   // its 12th digit, so when 12 digits do, the 12-digit form with its zeros dropped is the shortest.
   // A Real's rounding interval reaches half its unit either side, but below a power of two; a
@@ -212,7 +206,7 @@ void WriteIndicatorsCsv(std::string_view path) {
   // sign, 14 digits, a comma and an exponent, come after its name and label.
   std::string line;
   line.reserve(kRowRoom);
-  for (const Row& row : Rows()) {
+  for (const IndicatorRow& row : IndicatorRows(IndicatorSet)) {
     line.clear();
     ((line += platform::Cp866ToUtf8(row.name)) += ';') += platform::Cp866ToUtf8(row.label);
     AppendCsvMonths(line, Months(row));

@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "calc/extended.h"
 #include "calc/indicator_set.h"
@@ -17,8 +19,23 @@ inline constexpr std::string_view kIndicatorsName = "indicators.csv";
 // label, and its value in each month (a single value stands in every month).
 void WriteIndicatorsCsv(std::string_view path);
 
+// A row of the file: a quantity of the set, with its Russian name and report label (cp866; the
+// label empty for a quantity the report names not).
+struct IndicatorRow {
+  std::string_view name;
+  std::string_view label;
+  std::variant<const calc::Real*, const calc::MonthlySeries*> value;
+};
+
+// Every quantity of the set in the order of the indicator set, but the working value AssetChange.
+std::vector<IndicatorRow> IndicatorRows(const calc::Indicators& set);
+
+// The row's value in each month: a single value stands in every month.
+calc::MonthlySeries Months(const IndicatorRow& row);
+
 // A value as the file writes it: the fewest significant digits (at most 14) that read back as the
-// same Real, with a decimal comma; the exponent form below 10^-5 and from 10^15.
+// same Real (a value between two Reals: the one it rounds to), with a decimal comma; the exponent
+// form below 10^-5 and from 10^15.
 std::string CsvNumber(calc::Extended value);
 
 // The twelve values of a row, each after a ";", added to line. A value the same as the month's

@@ -104,6 +104,36 @@ TEST(IndicatorsCsvTest, FewestDigitsAsByReadingBack) {
   }
 }
 
+// A value between two Reals (a sum at working precision) is written as the Real it rounds to: one
+// exactly halfway rounds away from zero, and its own 14 digits, nearer the Real below, would read
+// back as that one.
+TEST(IndicatorsCsvTest, AValueBetweenRealsAsTheRealItRoundsTo) {
+  const calc::Extended one = 1, half_unit = calc::Extended::FromBits(
+                                    false, calc::Extended::kBias - 40, std::uint64_t{1} << 63);
+  struct Case {
+    const char* why;
+    calc::Extended value;
+  };
+  const Case cases[] = {
+      {"halfway above 1", one + half_unit},
+      {"halfway below -1", -(one + half_unit)},
+      // A year's revenue of twelve months: 144861.25396001 reads back as the Real below.
+      {"halfway above a sum",
+       *calc::RoundToReal(ParseDecimal("144861.2539599")) +
+           calc::Extended::FromBits(false, calc::Extended::kBias - 23, std::uint64_t{1} << 63)},
+      {"just under halfway",
+       one + half_unit -
+           calc::Extended::FromBits(false, calc::Extended::kBias - 63, std::uint64_t{1} << 63)},
+  };
+  for (const Case& c : cases) {
+    const std::optional<calc::Real> real = calc::RoundToReal(c.value);
+    ASSERT_TRUE(real) << c.why;
+    const std::optional<calc::Real> back = calc::RoundToReal(ValueOf(CsvNumber(c.value)));
+    ASSERT_TRUE(back) << c.why;
+    EXPECT_TRUE(SameBits(*back, *real)) << c.why << ": " << CsvNumber(c.value);
+  }
+}
+
 // A row's months against each value's own text: a month the same as the one before repeats its
 // text, and only the same Real does.
 TEST(IndicatorsCsvTest, MonthsOfARow) {

@@ -249,7 +249,9 @@ if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
   # run ends with the new set whole in place and nothing left beside it.
   fresh; run_ok "$work/in.other" || fail "good run"; keep_set; run_ok || fail "good run"
   inject "$renames:delay_enter=1500000:when=4"
-  for _ in $(seq 100); do grep -q '^end ' "$out_dir/.ekonomik-commit" 2>/dev/null && break; sleep 0.05; done
+  # The renames have begun once an old file is aside: the record's end line alone comes before
+  # the syncs, and a signal then is taken before any rename, with the old set standing.
+  for _ in $(seq 100); do ls -A "$out_dir" | grep -q '\.old$' && break; sleep 0.05; done
   set -m
   kill -s TERM "$pid"
   wait "$tracer" 2>/dev/null
