@@ -264,7 +264,7 @@ TEST_F(RunVariantsTest, EachSetsEndingGivesItsSummaryRowAndTheBatchItsStatus) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const SummaryRow& want = c.want[i];
       SCOPED_TRACE(want.name);
-      ASSERT_EQ(rows[i].size(), 4 + kYearlyResults.size());
+      ASSERT_EQ(rows[i].size(), 4 + calc::kYearResults.size());
       EXPECT_EQ(rows[i][0], std::to_string(want.line));
       EXPECT_EQ(rows[i][1], want.name);
       EXPECT_EQ(rows[i][2], std::to_string(want.code));

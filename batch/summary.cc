@@ -19,7 +19,7 @@ std::string StatusText(const BatchSet& set) {
 
 std::string SummaryHeading() {
   std::string heading = "Строка;Имя;Код;Состояние";
-  for (const YearlyResult& result : kYearlyResults)
+  for (const calc::YearResult& result : calc::kYearResults)
     heading.append(";").append(platform::Cp866ToUtf8(result.heading));
   return heading;
 }
@@ -124,11 +124,7 @@ void FinishSet(BatchSet& set) {
   if (set.status == 0) {
     ReadFigures(set.row.figures);
     calc::ComputeIndicators();
-    for (std::size_t r = 0; r < kYearlyResults.size(); ++r) {
-      calc::Extended sum = 0;
-      for (int m = 1; m <= 12; ++m) sum = sum + (calc::IndicatorSet.*kYearlyResults[r].series)[m];
-      set.year[r] = sum;
-    }
+    set.year = calc::YearResults(calc::IndicatorSet);
   }
   set.done = true;
 }

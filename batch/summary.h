@@ -11,23 +11,11 @@
 #include "batch/rows.h"
 #include "calc/extended.h"
 #include "calc/indicator_set.h"
+#include "calc/year_results.h"
 #include "platform/text/codepage.h"
 
 namespace batch {
 
-// The yearly results of the summary: the year's totals of full cost, gross profit, revenue and net
-// profit.
-struct YearlyResult {
-  std::string_view heading;  // cp866
-  calc::MonthlySeries calc::Indicators::*series;
-};
-
-inline constexpr std::array<YearlyResult, 4> kYearlyResults = {{
-    {"Полная себестоимость за год"_cp866, &calc::Indicators::FullCost},
-    {"Валовая прибыль за год"_cp866, &calc::Indicators::GrossProfit},
-    {"Выручка за год"_cp866, &calc::Indicators::Revenue},
-    {"Чистая прибыль за год"_cp866, &calc::Indicators::NetProfit},
-}};
 
 // A set of the batch: its row, where it stands in the file, and what became of it.
 struct BatchSet {
@@ -35,7 +23,7 @@ struct BatchSet {
   BatchRow row;
   bool done = false;  // its row is in the summary
   int status = 0;     // how its run ended: 0 when its files stand
-  std::array<calc::Extended, kYearlyResults.size()> year{};
+  calc::YearValues year{};  // the year's results (calc::kYearResults)
 };
 
 // The set is done: its yearly results, when its run made it, from the calculation again in this

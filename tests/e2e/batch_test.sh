@@ -185,7 +185,8 @@ def indicator_sums(folder):
     return sums
 quantity = {"Полная себестоимость за год": "Полная себестоимость", "Валовая прибыль за год":
             "Валовая прибыль", "Выручка за год": "Выручка от реализации",
-            "Чистая прибыль за год": "Чистая прибыль"}
+            "Чистая прибыль за год": "Чистая прибыль",
+            "Рентабельность за год, %": "Рентабельность производства"}
 for row, (line, name, code, key, figures) in zip(rows, wanted):
     if len(row) != len(heading): fail("line", line, "has", len(row), "fields"); continue
     status_file = os.path.join(ref, line + ".status")
@@ -196,6 +197,7 @@ for row, (line, name, code, key, figures) in zip(rows, wanted):
         sums = indicator_sums(os.path.join(ref, line))
         for column, value in zip(heading[4:], row[4:]):
             got, expected = float(value.replace(",", ".")), sums[quantity[column]]
+            if column.endswith("%"): expected = expected / 12 * 100  # the months' mean, in per cent
             if abs(got - expected) > 1e-9 * max(1.0, abs(expected)):
                 fail("line", line, column, value, "not the sum", expected)
     elif any(row[4:]) or not row[3]:
@@ -262,8 +264,8 @@ for line, row in zip(lines, sheet):
     for cell in row.findall("table:table-cell", ns):
         repeat = int(cell.get("{%s}number-columns-repeated" % ns["table"], "1"))
         cells += [(cell.get("{%s}value-type" % ns["office"]), cell.get("{%s}value" % ns["office"]))] * min(repeat, 8)
-    numbers = line.rsplit(";", 4)[1:]
-    for (kind, value), field in zip(cells[4:8], numbers):
+    numbers = line.rsplit(";", 5)[1:]
+    for (kind, value), field in zip(cells[4:9], numbers):
         if field and (kind != "float" or abs(float(value) - float(field.replace(",", "."))) >
                       1e-12 * abs(float(field.replace(",", ".")))):
             print("read", kind, value, "for", field); bad += 1
