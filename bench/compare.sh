@@ -236,6 +236,26 @@ if with_peer:
 PY
 }
 
+# what_if PLACE FOLDER: a sweep of 10,000 values and a sensitivity ranking against a single run on
+# the same folder, taking turns, with the sweep's peak resident memory.
+what_if() {
+  work_in "$2"
+  in_run "$build/ekonomik" -o "$work/out" "$work/in" >/dev/null 2>&1 || return 0
+  local sweep="$build/ekonomik -o $work/out --sweep wages 0 20000 10000 $work/in"
+  local sensitivity="$build/ekonomik -o $work/out --sensitivity $work/in"
+  local medians
+  medians=$(taking_turns 3 5 -- "$build/ekonomik -o $work/out $work/in" "$sweep" "$sensitivity")
+  # shellcheck disable=SC2086
+  python3 - "$1" "$(peak $sweep)" $medians <<'PY'
+import sys
+place, rss = sys.argv[1], int(sys.argv[2])
+single, sweep, sensitivity = map(float, sys.argv[3:6])
+print(f"what if on {place}: a sweep of 10,000 values {sweep * 1000:.0f} ms, {sweep / single:.0f} "
+      f"single runs (target at most 100), peak {rss / 1024:.1f} MiB (at most 64); a sensitivity "
+      f"ranking {sensitivity * 1000:.1f} ms, {sensitivity / single:.2f} single runs (at most 2)")
+PY
+}
+
 # instructions: of a whole single run and of the floor, counted by callgrind: steadier than any
 # time on a shared machine.
 instructions() {
@@ -259,4 +279,5 @@ batch "$disk" "$build"
 [ -z "$tmpfs" ] || batch tmpfs "$tmpfs"
 one_by_one "$disk" "$build" peer
 [ -z "$tmpfs" ] || one_by_one tmpfs "$tmpfs"
+what_if "$disk" "$build"
 if command -v valgrind >/dev/null; then instructions "$build"; fi
