@@ -121,7 +121,7 @@ void WriteComparison(const StartingSet& a, const StartingSet& b) {
     std::vector<ChartLine> lines;
     for (const calc::Indicators* set : {&set_a, &set_b}) {
       ChartLine& line = lines.emplace_back();
-      line.name = set == &set_a ? "A" : "B";
+      line.name.assign(1, set == &set_a ? 'A' : 'B');
       line.dashed = set == &set_b;
       for (int m = 1; m <= 12; ++m) {
         line.x.push_back(m);

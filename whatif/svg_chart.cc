@@ -1,7 +1,6 @@
 #include "whatif/svg_chart.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "whatif/page.h"
@@ -17,11 +16,16 @@ constexpr double kTop = 40;  // the title and the legend
 constexpr double kBottom = 40;
 constexpr std::string_view kInk[] = {"#1f4e9c", "#c0392b"};
 
-// A coordinate with one decimal: a tenth of a pixel is past what a screen shows.
+// A coordinate with one decimal: a tenth of a pixel is past what a screen shows. Made from the
+// whole number of tenths, so that every platform writes the same bytes (the page's C++ library
+// has no to_chars for a double).
 std::string Coordinate(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-  return std::string(text, end.ptr);
+  const long long tenths = std::llround(value * 10);
+  const unsigned long long magnitude = tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths)
+                                                  : static_cast<unsigned long long>(tenths);
+  std::string text = tenths < 0 ? "-" : "";
+  text.append(std::to_string(magnitude / 10)).append(".").append(std::to_string(magnitude % 10));
+  return text;
 }
 
 // The span of the values, widened where they are all one so that the scale divides by something.
