@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch.h"
 #include "app/driver.h"
+#include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
 
 namespace app {
@@ -42,9 +44,52 @@ constexpr std::string_view kUsageOptions =
     "      --batch-template показать заголовок и пример строки НАБОРЫ.csv\n"
     "  -j N                 сколько наборов считать сразу (без -j - по числу ядер)\n"
     "\n"
-    "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 203, 205 - ошибка\n"
-    "(см. man ekonomik); 64 - неверные аргументы; 75 - папку занимает другой\n"
-    "запуск ekonomik; 1 - в пакете есть наборы с ошибкой (см. сводку).\n";
+    "Коды завершения (подробнее - в man ekonomik):\n";
+
+// What an exit status means, in a line of the help; empty for a status the program never ends
+// with.
+std::string_view StatusMeaning(int code) {
+  switch (code) {
+    case 0:
+      return "все готово";
+    case kSomeSetsFailed:
+      return "в пакете есть наборы с ошибкой (код каждого - в сводке)";
+    case platform::kFileNotFound:
+      return "нет файла: 8x8.fnt или hd.dat не найден, или не найден ФАЙЛ";
+    case platform::kPathNotFound:
+      return "нет пути: папки нет (например, над ПАПКОЙ из -o) или на ее месте файл";
+    case platform::kTooManyOpenFiles:
+      return "слишком много открытых файлов (ulimit -n)";
+    case platform::kAccessDenied:
+      return "нет доступа: папка закрыта для записи или по имени лежит не файл";
+    case platform::kUsageError:
+      return "неверные аргументы";
+    case platform::kFolderInUse:
+      return "папку занимает другой запуск ekonomik";
+    case platform::kReadPastEnd:
+      return "файл короче, чем нужно, или ввод кончился раньше всех чисел";
+    case platform::kDiskWriteError:
+      return "запись не удалась: диск полон или превышен предел размера файла";
+    case platform::kInvalidNumber:
+      return "в файле ответов или в канале не число";
+    case platform::kHeapOverflow:
+      return "не хватает памяти";
+    case platform::kRealOverflow:
+      return "число или результат расчета больше 1.7E+38";
+    default:
+      return "";
+  }
+}
+
+// One status of the help's list: the code right-aligned, then what it means.
+void AppendStatus(std::string& text, std::string_view code, std::string_view meaning) {
+  constexpr std::size_t kCodeColumns = 7;
+  text.append(kCodeColumns - code.size(), ' ')
+      .append(code)
+      .append("  ")
+      .append(meaning)
+      .append("\n");
+}
 
 // One file of the output set and what it holds, in the help's two columns.
 void AppendFile(std::string& text, std::string_view names, std::string_view what) {
@@ -179,7 +224,13 @@ std::string UsageText() {
   AppendFile(text, set.figures,
              "введенные числа: ekonomik " + std::string(set.figures) + " повторит расчет");
   AppendFile(text, set.indicators, "все показатели по месяцам для электронной таблицы");
-  return text.append(kUsageOptions);
+  text.append(kUsageOptions);
+  AppendStatus(text, "0", StatusMeaning(0));
+  AppendStatus(text, std::to_string(kSomeSetsFailed), StatusMeaning(kSomeSetsFailed));
+  for (int code : platform::kErrorCodes)
+    AppendStatus(text, std::to_string(code), StatusMeaning(code));
+  AppendStatus(text, "128+N", "прервано сигналом N (130 - Ctrl-C)");
+  return text;
 }
 
 std::string UsageErrorText(const std::string& why) {
