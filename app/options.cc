@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "app/driver.h"
+#include "batch/batch.h"
 #include "calc/real.h"
 #include "calc/year_results.h"
 #include "input/input_dialogue.h"
+#include "platform/process/error_stop.h"
 #include "platform/process/spawn.h"
 #include "whatif/figure_keys.h"
 
@@ -65,10 +67,52 @@ constexpr std::string_view kUsageOptions =
     "  РЕЗУЛЬТАТ: fullcost, grossprofit, revenue, netprofit, profitability\n"
     "  Числа - с точкой или запятой; ФАЙЛ с именем-числом - после --.\n"
     "\n"
-    "Коды завершения: 0 - все готово; 2, 3, 5, 100, 101, 106, 203, 205 - ошибка\n"
-    "(см. man ekonomik); 64 - неверные аргументы; 75 - папку занимает другой\n"
-    "запуск ekonomik; 1 - в пакете есть наборы с ошибкой (см. сводку) или --seek\n"
-    "не нашел значения.\n";
+    "Коды завершения (подробнее - в man ekonomik):\n";
+
+// What an exit status means, in a line of the help; empty for a status the program never ends
+// with.
+std::string_view StatusMeaning(int code) {
+  switch (code) {
+    case 0:
+      return "все готово";
+    case batch::kSomeSetsFailed:
+      return "в пакете наборы с ошибкой (см. сводку) или --seek не нашел значения";
+    case platform::kFileNotFound:
+      return "нет файла: 8x8.fnt или hd.dat не найден, или не найден ФАЙЛ";
+    case platform::kPathNotFound:
+      return "нет пути: папки нет (например, над ПАПКОЙ из -o) или на ее месте файл";
+    case platform::kTooManyOpenFiles:
+      return "слишком много открытых файлов (ulimit -n)";
+    case platform::kAccessDenied:
+      return "нет доступа: папка закрыта для записи или по имени лежит не файл";
+    case platform::kUsageError:
+      return "неверные аргументы";
+    case platform::kFolderInUse:
+      return "папку занимает другой запуск ekonomik";
+    case platform::kReadPastEnd:
+      return "файл короче, чем нужно, или ввод кончился раньше всех чисел";
+    case platform::kDiskWriteError:
+      return "запись не удалась: диск полон или превышен предел размера файла";
+    case platform::kInvalidNumber:
+      return "в файле ответов или в канале не число";
+    case platform::kHeapOverflow:
+      return "не хватает памяти";
+    case platform::kRealOverflow:
+      return "число или результат расчета больше 1.7E+38";
+    default:
+      return "";
+  }
+}
+
+// One status of the help's list: the code right-aligned, then what it means.
+void AppendStatus(std::string& text, std::string_view code, std::string_view meaning) {
+  constexpr std::size_t kCodeColumns = 7;
+  text.append(kCodeColumns - code.size(), ' ')
+      .append(code)
+      .append("  ")
+      .append(meaning)
+      .append("\n");
+}
 
 // One file of the output set and what it holds, in the help's two columns.
 void AppendFile(std::string& text, std::string_view names, std::string_view what) {
@@ -423,7 +467,13 @@ std::string UsageText() {
   AppendFile(text, set.figures,
              "введенные числа: ekonomik " + std::string(set.figures) + " повторит расчет");
   AppendFile(text, set.indicators, "все показатели по месяцам для электронной таблицы");
-  return text.append(kUsageOptions);
+  text.append(kUsageOptions);
+  AppendStatus(text, "0", StatusMeaning(0));
+  AppendStatus(text, std::to_string(batch::kSomeSetsFailed), StatusMeaning(batch::kSomeSetsFailed));
+  for (int code : platform::kErrorCodes)
+    AppendStatus(text, std::to_string(code), StatusMeaning(code));
+  AppendStatus(text, "128+N", "прервано сигналом N (130 - Ctrl-C)");
+  return text;
 }
 
 std::string UsageErrorText(const std::string& why) {

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "batch/batch.h"
+#include "platform/process/error_stop.h"
 #include "whatif/run.h"
 
 namespace app {
@@ -279,6 +281,25 @@ TEST(OptionsTest, TheHelpFitsEightyColumnsAndNamesEveryOutput) {
                              "--batch", "--batch-template", "-j", "summary.csv", "summary.html",
                              "--sweep", "--compare", "--sensitivity", "--seek", "--by"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// The help's list of exit statuses: a line for each, the code first and then what it means, so
+// that a code the program can end with is never missing (4 once was).
+TEST(OptionsTest, TheHelpListsEveryExitStatus) {
+  std::vector<std::string> statuses = {"0", std::to_string(batch::kSomeSetsFailed), "128+N"};
+  for (int code : platform::kErrorCodes) statuses.push_back(std::to_string(code));
+  const std::string help = UsageText();
+  for (const std::string& status : statuses) {
+    bool listed = false;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos || line.compare(first, status.size() + 2, status + "  ") != 0)
+        continue;
+      listed = line.find_first_not_of(' ', first + status.size()) != std::string::npos;
+    }
+    EXPECT_TRUE(listed) << "no line for exit status " << status;
+  }
 }
 
 TEST(OptionsTest, AUsageErrorIsTwoShortLines) {

@@ -20,10 +20,11 @@ std::atomic<Console*> current{nullptr};
 std::string closing_line;
 std::string file_to_open;
 
+// An opener that is missing or fails: one line, with the page's path to open by hand.
 void OpenPage(const std::string& page) {
   if (!OpenWithDesktop(page))
     WriteAll(StandardError(),
-             "ekonomik: не удалось открыть страницу: нет программы, которая ее откроет\n");
+             "ekonomik: не удалось открыть страницу, откройте ее сами: " + page + "\n");
 }
 
 // A window of the program's own closes with it: after an error stop it waits for a key, so that

@@ -36,7 +36,9 @@ std::string_view Advice(int code) {
     case kFileNotFound:
       return "Положите 8x8.fnt и hd.dat в рабочую папку или рядом с программой."_cp866;
     case kPathNotFound:
-      return "Проверьте, что папка существует и что HOME указывает на папку."_cp866;
+      // The run makes the output folder itself (and the documents folder above Экономик), never a
+      // folder above -o's: that is where a path is missing, or HOME when it names no folder.
+      return "Папка над папкой результатов должна существовать, а HOME - указывать на папку."_cp866;
     case kTooManyOpenFiles:
       return "Слишком много открытых файлов: поднимите предел (ulimit -n) и запустите снова."_cp866;
     case kAccessDenied:

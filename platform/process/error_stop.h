@@ -1,6 +1,7 @@
 // The one way a run ends early: the error stop, with its code and the place of the failure.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace platform {
@@ -17,6 +18,10 @@ inline constexpr int kDiskWriteError = 101;
 inline constexpr int kInvalidNumber = 106;
 inline constexpr int kHeapOverflow = 203;  // out of memory
 inline constexpr int kRealOverflow = 205;
+// Every code above, for the texts that list them all (the help).
+inline constexpr std::array kErrorCodes{
+    kFileNotFound, kPathNotFound,   kTooManyOpenFiles, kAccessDenied, kUsageError,  kFolderInUse,
+    kReadPastEnd,  kDiskWriteError, kInvalidNumber,    kHeapOverflow, kRealOverflow};
 
 // How the run is ending: an error stop on the main flow, or a signal taken on a thread of its
 // own while the main flow may be anywhere.

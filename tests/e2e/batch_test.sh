@@ -20,7 +20,7 @@ case "${EMULATOR:-}" in
     processor="${processor%% *}"
     if ! grep -qs '^enabled' "/proc/sys/fs/binfmt_misc/qemu-$processor"; then
       skip "no binfmt_misc entry for $processor: the emulated program cannot start workers"
-      exit 0
+      finish "skipped"
     fi ;;
 esac
 

@@ -8,7 +8,7 @@ set -u
 kills="${3:-300}"
 
 case "${EMULATOR:-}" in
-  *wine*) skip "kill -9 of a program under wine kills wine, not the program"; finish "skipped"; exit 0 ;;
+  *wine*) skip "kill -9 of a program under wine kills wine, not the program"; finish "skipped" ;;
 esac
 
 run_dir="$work/run"

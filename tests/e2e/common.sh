@@ -27,7 +27,7 @@ fail() {
   [ "$failures" -le 20 ] && echo "FAIL: $*"
   return 0
 }
-skip() { echo "SKIP: $*"; }
+. "$(dirname "$0")/skips.sh"
 
 # A fresh working directory with both resource files and an empty HOME of its own in "home".
 make_run_dir() {
@@ -40,8 +40,11 @@ example_figures() {
   printf '%s\n' i 1000 5 2 2 2 2 2 2 2 2 2 2 2 200 400 50 10000 120 60 0 24 12 0 36 0 48 150
 }
 
-# Ends the test: the message when nothing failed, the number of failures as status.
+# Ends the test: the message when nothing failed; the status 1 when something did, else the
+# skip's when a part was skipped.
 finish() {
-  [ "$failures" -eq 0 ] && echo "$1"
-  exit "$failures"
+  [ "$failures" -eq 0 ] || exit 1
+  echo "$1"
+  [ "$skipped" -eq 0 ] || exit "$skipped_status"
+  exit 0
 }

@@ -49,9 +49,12 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail ".deb: depends on $(dpkg-deb -f "$deb" Depends)"
     readelf -S "$work/unpacked/usr/bin/ekonomik" | grep -q '\.symtab' &&
       fail ".deb: the program is not stripped"
+    readelf -S "$work/unpacked/usr/bin/ekonomik" | grep -q '\.comment' &&
+      fail ".deb: the program keeps its compilers' .comment"
     if command -v lintian >/dev/null; then
-      lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>/dev/null
-      grep -E '^[EW]: ' "$work/lintian" && fail ".deb: lintian reports errors or warnings"
+      # Pedantic, with the informational tags: nothing at all to say, beyond the overrides.
+      lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$work/lintian" 2>/dev/null
+      grep -E '^[EWIPX]: ' "$work/lintian" && fail ".deb: lintian has something to say"
     else
       skip "lintian is not installed"
     fi

@@ -35,8 +35,12 @@ run -o out <"$work/in"
 [ -e "$work/run/home/Documents" ] && fail "-o out: the documents folder was made"
 run --output="$work/elsewhere" <"$work/in"
 [ -f "$work/elsewhere/index.html" ] || fail "--output=DIR: no page there"
+# Only the folder named is made, never one above it: the line names the folder, nothing is left.
 run -o "$work/no/such/parent" <"$work/in"
 [ "$status" = 3 ] || fail "-o into a missing parent: status $status"
+[ "$(head -n 1 "$work/err")" = "Runtime error 3 at make folder \"$work/no/such/parent\"." ] ||
+  fail "-o into a missing parent: the line is $(head -n 1 "$work/err")"
+[ -e "$work/no" ] && fail "-o into a missing parent: a folder above it was made"
 for args in "-o" "--bogus" "a b" "--output="; do
   # shellcheck disable=SC2086
   run $args </dev/null

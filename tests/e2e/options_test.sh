@@ -57,16 +57,34 @@ RUN_PATH="$work/fake:$PATH" run -o "$work/o" --open
 for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
 [ "$(cat "$work/opened" 2>/dev/null)" = "$(printf '1\n%s' "$work/o/index.html")" ] ||
   fail "--open: the opener was asked for: $(cat "$work/opened" 2>/dev/null)"
-# Without an opener the work is still done and in place: status 0 and a line saying so. (A PATH
-# with nothing on it but the emulator, when there is one.)
-mkdir -p "$work/nothing"
-[ -n "${EMULATOR:-}" ] && ln -s "$(command -v "${EMULATOR%% *}")" "$work/nothing/"
-RUN_PATH="$work/nothing" run -o "$work/o" --open
-[ "$status" = 0 ] || fail "--open without an opener: status $status"
+# An opener that is missing or fails: the work is still done and in place, status 0, and
+# standard error holds one line, naming the page (the opener's own words are not let through).
+# One that stays (a browser run by the opener itself) is left to run, and nothing is said.
 # (qemu's user mode starts a program for its guest in a way that cannot tell it failed.)
-if [ -z "${EMULATOR:-}" ]; then
-  grep -q "не удалось открыть страницу" "$work/err" || fail "--open without an opener: nothing said"
-fi
+opener() {  # opener NAME BODY: a folder NAME with an xdg-open of that body, and the emulator
+  mkdir -p "$work/$1"
+  [ -n "${EMULATOR:-}" ] && ln -sf "$(command -v "${EMULATOR%% *}")" "$work/$1/"
+  [ -n "$2" ] && printf '#!/bin/sh\n%s\n' "$2" >"$work/$1/xdg-open" && chmod +x "$work/$1/xdg-open"
+  return 0
+}
+opener nothing ""                                      # no opener on PATH at all
+opener failing 'echo "xdg-open: no method available" >&2; exit 3'  # no browser to start
+opener staying "exec $(command -v sleep) 5"            # the browser's own process, kept open
+for case in nothing failing staying; do
+  start=$(date +%s%N)
+  RUN_PATH="$work/$case" run -o "$work/o" --open
+  took=$((($(date +%s%N) - start) / 1000000))
+  [ "$status" = 0 ] || fail "--open, opener $case: status $status"
+  [ -f "$work/o/index.html" ] || fail "--open, opener $case: no page"
+  [ "$took" -lt 4000 ] || fail "--open, opener $case: the run waited $took ms for it"
+  [ -n "${EMULATOR:-}" ] && continue
+  if [ "$case" = staying ]; then
+    [ -s "$work/err" ] && fail "--open, opener $case: said $(cat "$work/err")"
+  else
+    [ "$(wc -l <"$work/err")" = 1 ] && grep -qF "$work/o/index.html" "$work/err" ||
+      fail "--open, opener $case: not one line with the page: $(cat "$work/err")"
+  fi
+done
 
 # An unknown option: two short lines on standard error, nothing else, status 64.
 run --frobnicate

@@ -44,6 +44,5 @@ for i in $(seq 0 $((runs - 1))); do
     *) fail "run $i: status $status: $(cat "$work/err")"; cp "$work/in$i" "/tmp/ekonomik-soak-$i" ;;
   esac
 done
-echo "$runs runs, $ok normal ends"
 [ "$ok" -ge $((runs / 10)) ] || fail "too few normal ends ($ok) for the soak to mean much"
-exit "$failures"
+finish "$runs runs, $ok normal ends"

@@ -211,7 +211,7 @@ line=$(iconv -f cp1251 -t utf-8 "$page" | tr -d '\r' | grep -m1 "^Пр.н.=")
 # --- Ctrl-Z hands the terminal back to the shell; fg takes it again and repaints the screen.
 # (ThreadSanitizer's own signal handling does not stop the process on a SIGTSTP it raises.)
 case "${EKONOMIK_INSTRUMENTED:-}" in
-  *thread*) echo "SKIP: Ctrl-Z under ThreadSanitizer" ;;
+  *thread*) skip "Ctrl-Z under ThreadSanitizer" ;;
   *)
     start
     keys i

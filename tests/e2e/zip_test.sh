@@ -16,6 +16,13 @@ for f in ekonomik.exe 8x8.fnt hd.dat README.txt; do
   [ -f "$work/unpacked/$top/$f" ] || fail "the zip has no $f"
 done
 grep -q "Документы" "$work/unpacked/$top/README.txt" || fail "the README is not the Russian one"
+# The texts end their lines as Windows does, or an older Notepad shows each as one line.
+for f in README.txt LICENSE.txt; do
+  [ -s "$work/unpacked/$top/$f" ] || fail "the zip has no $f"
+  [ "$(grep -c $'\r$' "$work/unpacked/$top/$f")" = "$(wc -l <"$work/unpacked/$top/$f")" ] ||
+    fail "$f has lines without CR LF"
+  [ "$(tail -c 1 "$work/unpacked/$top/$f" | od -An -tx1)" = " 0a" ] || fail "$f has a last line cut"
+done
 
 example_figures >"$work/in"
 mkdir -p "$work/elsewhere"
