@@ -53,7 +53,7 @@ void SayFarewell(bool open_page) {
   platform::SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   platform::ClearWindow();
   platform::SetTextColor(platform::kLightGrey);
-  platform::Write("Приятного апетита. Бай!!!"_cp866);
+  platform::Write(kFarewell);
   if (open_page) platform::SetFileToOpen(store::ShownPath(store::OutputPath(html::kPageName)));
 }
 
@@ -87,22 +87,25 @@ void OpenResource(store::File& file, const char* name) {
                       std::string("open \"") + name + "\" (looked for in " + tried + ")");
 }
 
-constexpr std::array<std::string_view, chart::kCharts.size()> PictureNames() {
-  std::array<std::string_view, chart::kCharts.size()> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = chart::kCharts[i].file;
-  return names;
-}
-
 }  // namespace
 
-const OutputSet kOutputSet = {html::kPageName, PictureNames(), input::kFiguresName,
-                              report::kIndicatorsName};
+const std::vector<Output>& Outputs() {
+  static const std::vector<Output> outputs = [] {
+    std::vector<Output> rows = {{html::kPageName, "страница с формулами (cp1251)"}};
+    for (const chart::Chart& chart : chart::kCharts)
+      rows.push_back({chart.file, "графики себестоимости, прибыли, выручки, рентабельности"});
+    rows.push_back(
+        {input::kFiguresName,
+         "введенные числа: ekonomik " + std::string(input::kFiguresName) + " повторит расчет"});
+    rows.push_back({report::kIndicatorsName, "все показатели по месяцам для электронной таблицы"});
+    return rows;
+  }();
+  return outputs;
+}
 
 std::vector<std::string_view> OutputNames() {
-  std::vector<std::string_view> names = {kOutputSet.page};
-  names.insert(names.end(), kOutputSet.pictures.begin(), kOutputSet.pictures.end());
-  names.push_back(kOutputSet.figures);
-  names.push_back(kOutputSet.indicators);
+  std::vector<std::string_view> names;
+  for (const Output& output : Outputs()) names.push_back(output.name);
   return names;
 }
 

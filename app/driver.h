@@ -6,21 +6,27 @@
 #include <vector>
 
 #include "chart/charts.h"
+#include "platform/text/codepage.h"
 
 namespace app {
 
-// The output set: the files a run writes into the output folder, each name as the subsystem that
-// writes it has it.
-struct OutputSet {
-  std::string_view page;
-  std::array<std::string_view, chart::kCharts.size()> pictures;  // in the order of the charts
-  std::string_view figures;
-  std::string_view indicators;
+// One file of the output set: its name, as the subsystem that writes it has it, and what it holds
+// as the help says it (UTF-8; files that hold the same kind are listed on one line there).
+struct Output {
+  std::string_view name;
+  std::string what;
 };
-extern const OutputSet kOutputSet;
+
+// The output set, a row a file, the page first: what the run checks before its first question,
+// a commit record may name, the help lists and the batch compares. A new output is one row here
+// (and its writer in its subsystem).
+const std::vector<Output>& Outputs();
 
 // Every name of the output set, the page first.
 std::vector<std::string_view> OutputNames();
+
+// The line the run ends its screen with (cp866).
+inline constexpr std::string_view kFarewell = "Приятного апетита. Бай!!!"_cp866;
 
 // The whole run; returns only after a normal end (an error stop ends the process). With
 // open_page the page is opened with the desktop's opener at the end.

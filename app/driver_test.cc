@@ -4,6 +4,7 @@
 
 #include "chart/canvas.h"
 #include "chart/save_bitmap.h"
+#include "html/export_html.h"
 #include "platform/console/console.h"
 #include "report/formula_report.h"
 #include "tests/test_support.h"
@@ -34,7 +35,7 @@ TEST(DriverTest, BrowserKeyChoosesThePageWidth) {
 TEST(DriverTest, TheOutputSetNamesEveryFileOnceAndBare) {
   const std::vector<std::string_view> names = OutputNames();
   EXPECT_EQ(names.size(), 7u);
-  EXPECT_EQ(names.front(), kOutputSet.page);
+  EXPECT_EQ(names.front(), html::kPageName);
   for (std::size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_FALSE(names[i].empty());

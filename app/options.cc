@@ -457,16 +457,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  const OutputSet& set = kOutputSet;
-  std::string pictures;
-  for (std::string_view picture : set.pictures)
-    pictures.append(pictures.empty() ? "" : ", ").append(picture);
   std::string text(kUsageHead);
-  AppendFile(text, set.page, "страница с формулами (cp1251)");
-  AppendFile(text, pictures, "графики себестоимости, прибыли, выручки, рентабельности");
-  AppendFile(text, set.figures,
-             "введенные числа: ekonomik " + std::string(set.figures) + " повторит расчет");
-  AppendFile(text, set.indicators, "все показатели по месяцам для электронной таблицы");
+  // The outputs a line for each kind they hold: the four pictures on one.
+  const std::vector<Output>& outputs = Outputs();
+  for (std::size_t i = 0; i < outputs.size();) {
+    std::string names(outputs[i].name);
+    std::size_t next = i + 1;
+    for (; next < outputs.size() && outputs[next].what == outputs[i].what; ++next)
+      names.append(", ").append(outputs[next].name);
+    AppendFile(text, names, outputs[i].what);
+    i = next;
+  }
   text.append(kUsageOptions);
   AppendStatus(text, "0", StatusMeaning(0));
   AppendStatus(text, std::to_string(batch::kSomeSetsFailed), StatusMeaning(batch::kSomeSetsFailed));

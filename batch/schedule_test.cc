@@ -135,7 +135,7 @@ class RunVariantsTest : public testing::Test {
     platform::Handle handle = platform::kNoHandle;
     std::string temp_name;
     const std::string page = "the page of " + name;
-    const std::string page_path = folder + "/" + std::string(app::kOutputSet.page);
+    const std::string page_path = folder + "/" + std::string(app::Outputs().front().name);
     ASSERT_FALSE(store::Failed(store::BeginOutput(set, page_path, handle, temp_name)));
     ASSERT_EQ(files.Write(handle, page), 0);
     store::ContentSum sum;
@@ -300,7 +300,7 @@ TEST_F(RunVariantsTest, EachSetsEndingGivesItsSummaryRowAndTheBatchItsStatus) {
         if (row.ending != 0 || !row.staged) continue;
         const auto listing = files.Listing(store::OutputPath(row.name));
         EXPECT_EQ(listing.count(std::string(store::kRecordName)), 0u) << row.name;
-        const auto page = listing.find(std::string(app::kOutputSet.page));
+        const auto page = listing.find(std::string(app::Outputs().front().name));
         ASSERT_NE(page, listing.end()) << row.name;
         EXPECT_EQ(page->second, "the page of " + row.name);
       }

@@ -62,8 +62,8 @@ void WriteSummaryHtml(const std::vector<BatchSet>& sets) {
     const int code = CodeOf(set);
     std::string name = HtmlEscaped(ShownText(set.row.name));
     if (code == 0)
-      name = "<a href=\"" + UrlEncoded(set.row.name) + "/" + std::string(app::kOutputSet.page) +
-             "\">" + name + "</a>";
+      name = "<a href=\"" + UrlEncoded(set.row.name) + "/" +
+             std::string(app::Outputs().front().name) + "\">" + name + "</a>";
     std::vector<std::string> cells = {std::to_string(set.line), name, std::to_string(code),
                                       HtmlEscaped(ShownText(StatusText(set)))};
     for (const calc::Extended& value : set.year)

@@ -8,7 +8,6 @@ set -u
 . "$(dirname "$0")/common.sh" "$(realpath "$1")" "$(realpath "$2")"
 here="$(dirname "$0")"
 random_sets="${3:-40}"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 make_run_dir "$work/run"
 export HOME="$work/run/home"
 

@@ -13,7 +13,6 @@ esac
 
 run_dir="$work/run"
 out_dir="$run_dir/home/Documents/Экономик"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 { printf 'i\n'; seq 27; } >"$work/in.a"
 { printf 'o\n'; seq 2 28; } >"$work/in.b"
 make_run_dir "$run_dir"

@@ -1,6 +1,14 @@
 # Shared by the end-to-end tests, sourced as: . "$(dirname "$0")/common.sh" PROGRAM BUILD
 program="$1"
 build="$2"
+# The program's own texts, written by the build from where the program keeps them
+# (tests/program_texts.cc): the output set's names, and the farewell line.
+if [ ! -s "$build/outputs.txt" ] || [ ! -s "$build/farewell.txt" ]; then
+  echo "FAIL: $build has no outputs.txt and farewell.txt (made by the build's program_texts)"
+  exit 1
+fi
+outputs=$(tr '\n' ' ' <"$build/outputs.txt")
+farewell=$(cat "$build/farewell.txt")
 export LC_ALL=C.UTF-8
 failures=0
 work=$(mktemp -d)

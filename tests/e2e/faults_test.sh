@@ -10,7 +10,6 @@ chmod 755 "$work"  # the runs as another user must reach their working directory
 run_dir="$work/run"
 home="$run_dir/home"
 out_dir="$home/Documents/Экономик"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 { printf 'i\n'; seq 27; } >"$work/in.ok"
 { printf 'o\n'; seq 2 28; } >"$work/in.other"
 

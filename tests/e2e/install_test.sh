@@ -6,7 +6,6 @@
 set -u
 . "$(dirname "$0")/common.sh" "$@"
 prefix="$work/prefix"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 example_figures >"$work/in"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"

@@ -3,7 +3,6 @@
 # is said to be, and a rerun from the figures.txt of the run before giving the very same bytes.
 set -u
 . "$(dirname "$0")/common.sh" "$@"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 { printf 'o\n'; seq 27; } >"$work/in"
 
 run() {  # run [ARG...] < input: in a fresh working directory; sets status and last (line)

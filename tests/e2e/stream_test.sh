@@ -25,7 +25,6 @@ for prompt in "Ie (i) или Opera" "Введите Сырье и материа
   grep -qF -- "$prompt" "$work/out" || fail "normal run: no \"$prompt\""
 done
 # The farewell ends its line; the last line says where the page is.
-farewell="Приятного апетита. Бай!!!"
 [ "$(tail -n 2 "$work/out" | head -n 1)" = "$farewell" ] || fail "normal run: no farewell before the path"
 [ "$(tail -n 1 "$work/out")" = "$work/run/home/Documents/Экономик/index.html" ] ||
   fail "normal run: the last line is not the page's path: $(tail -n 1 "$work/out")"

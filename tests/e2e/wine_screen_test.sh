@@ -8,7 +8,6 @@ unset EMULATOR  # the program is run through wine here, in the pane
 . "$(dirname "$0")/common.sh" "$(realpath "$1")" "$(realpath "$2")"
 native="$(realpath "$3")"
 wine="$(realpath "$(dirname "$0")/../../cmake/wine-run.sh")"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 
 # The build folder's own prefix, which wine-run.sh would take for a program inside it: made once,
 # and its Documents a folder of its own, where the page goes.
@@ -102,7 +101,7 @@ for r in $(seq 2 24); do
 done
 type_figures "${FIGURES[@]:26}"
 wait_for "Enter - открыть страницу, другая клавиша - закрыть окно..." "the wait for a key"
-[ "$(row 1)" = 'Приятного апетита. Бай!!!' ] || fail "farewell: row 1 is \"$(row 1)\""
+[ "$(row 1)" = "$farewell" ] || fail "farewell: row 1 is \"$(row 1)\""
 [ "$(row 2)" = "C:\\users\\$user\\Documents\\Экономик\\index.html" ] ||
   fail "farewell: row 2 is \"$(row 2)\""
 # The wait stands apart, a row below, and offers the page.

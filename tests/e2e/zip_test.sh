@@ -8,7 +8,6 @@ reference="$(realpath "$2")"
 emulator="${EMULATOR:-}"
 unset EMULATOR  # the reference program is this machine's own
 . "$(dirname "$0")/common.sh" "$reference" "$(realpath "$3")"
-outputs="index.html spol.bmp pv.bmp vr.bmp rp.bmp figures.txt indicators.csv"
 
 mkdir -p "$work/unpacked" && (cd "$work/unpacked" && unzip -q "$zip") || fail "the zip does not unpack"
 top=$(ls "$work/unpacked")
