@@ -60,6 +60,10 @@ int RunWith(const std::vector<std::string>& given) {
     own_names.insert(own_names.end(), names.begin(), names.end());
   store::SetOwnNames(std::move(own_names));
   if (!options.output_folder.empty()) store::ChooseOutputFolder(options.output_folder);
+  // A batch's set: its folder is one in the batch's output folder, reached through the batch's
+  // own opening of it rather than by walking the path again.
+  if (options.action == app::Options::kRun && !options.output_folder.empty())
+    store::AdoptFolder(store::FolderOf(store::OutputFolder()), platform::BatchOutputFolder());
   // The figures' file first: how the signals are taken depends on what the input is, and until
   // the signals are taken, one ends the run at once, with nothing yet to put back.
   if (!options.figures_file.empty()) store::UseAsStandardInput(options.figures_file);

@@ -19,7 +19,8 @@ platform::SetRun SetRunFor(const BatchSet& set, int worker, bool leave_commit_to
   std::vector<std::string> arguments = {"-o", store::OutputPath(set.row.name)};
   if (leave_commit_to_group)
     arguments.insert(arguments.begin(), std::string(platform::kGroupCommitArgument));
-  return {std::move(arguments), folder, store::OpenedFolderHandle(folder), std::move(input)};
+  return {std::move(arguments), folder, store::OpenedFolderHandle(folder), std::move(input),
+          store::OpenedFolderHandle(store::OutputFolder())};
 }
 
 }  // namespace

@@ -92,10 +92,18 @@ bool OpenedPrivate(const std::string& folder) {
 // The folder of a path: opened, or kNoHandle.
 Handle FolderHandleOf(const std::string& name) { return OpenedOrNone(FolderOf(name)); }
 
+// Opens the folder at path: a folder in one the run holds already is reached through it, not by
+// its path again.
+Result OpenFolderThroughHeld(const std::string& path, int make_levels, Handle& folder) {
+  if (const Handle parent = OpenedOrNone(FolderOf(path)); parent != kNoHandle)
+    return OpenFolderIn(parent, path, make_levels > 0, folder);
+  return OpenFolderPath(path, make_levels, folder);
+}
+
 Handle OpenFolderOnce(const std::string& path, int make_levels) {
   if (const Handle known = OpenedOrNone(path); known != kNoHandle) return known;
   Handle folder = kNoHandle;
-  StopOn(OpenFolderPath(path, make_levels, folder));
+  StopOn(OpenFolderThroughHeld(path, make_levels, folder));
   std::lock_guard lock(opened_mutex);
   opened.push_back({path, folder});
   return folder;
@@ -376,7 +384,7 @@ std::vector<Result> CommitGroup(std::string_view folder, const std::vector<std::
   for (std::size_t i = 0; i < sets.size(); ++i) {
     Result& result = results[i];
     if (code != 0) result = FailureOf(code, "sync", path);
-    if (!Failed(result)) result = OpenFolderPath(sets[i], 0, dirs[i]);
+    if (!Failed(result)) result = OpenFolderThroughHeld(sets[i], 0, dirs[i]);
     if (!Failed(result)) result = HoldOpenFolder(dirs[i], sets[i]);
     if (!Failed(result)) result = PlaceStagedSet(sets[i], dirs[i]);
   }
@@ -422,6 +430,13 @@ void OpenPrivateFolder(std::string_view name) {
 }
 
 Handle OpenedFolderHandle(std::string_view name) { return OpenedOrNone(std::string(name)); }
+
+void AdoptFolder(std::string_view name, Handle folder) {
+  const std::string path(name);
+  if (folder == kNoHandle || OpenedOrNone(path) != kNoHandle) return;
+  std::lock_guard lock(opened_mutex);
+  opened.push_back({path, folder});
+}
 
 void LockFolder(std::string_view name) {
   const std::string path(name);

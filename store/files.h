@@ -143,6 +143,9 @@ void OpenFolder(std::string_view name, int make_levels = 0);
 void OpenPrivateFolder(std::string_view name);
 // The system's handle of a folder the run has opened, for another process to start in.
 platform::Handle OpenedFolderHandle(std::string_view name);
+// Takes the folder at name as opened already, by the handle another process opened it by (a
+// batch's output folder, for a set's run): folders in it are then reached through it.
+void AdoptFolder(std::string_view name, platform::Handle folder);
 
 // Opens the folder (as OpenFolder) and holds it for this run until the process ends, by a lock on
 // the file ".ekonomik.lock" in it; a folder another run holds is error 75, a lock file that is a

@@ -65,7 +65,7 @@ Result CheckStep(const std::string& path, const FileSystem::Entry& entry,
 // The walk's one step from the open folder at to the folder name in it (made when make): the
 // folder opened in place of at, which is closed.
 Result Step(Handle& at, FileSystem::Entry& here, const std::string& name, const std::string& path,
-            bool make, std::string_view what, const std::string& place) {
+            bool make, std::string_view what, const std::string& place, bool keep_at = false) {
   int code = 0;
   FileSystem::Entry entry = Os().Look(at, name, code);
   if (code == 0 && entry.kind == FileSystem::Kind::kMissing && make) {
@@ -79,7 +79,7 @@ Result Step(Handle& at, FileSystem::Entry& here, const std::string& name, const 
   const bool link = entry.kind == FileSystem::Kind::kLink;
   const Handle next = Os().OpenFolder(at, name, link, code);
   if (next == kNoHandle) return FailureOf(code, what, place);
-  code = Os().Close(at);
+  code = keep_at ? 0 : Os().Close(at);
   at = next;
   if (code != 0) return FailureOf(code, what, place);
   if (!link) {
@@ -221,6 +221,22 @@ Result OpenPrivateFolder(Handle parent, const std::string& path, Handle& folder)
                      entry.owner != FileSystem::Owner::kThisUser ? kOthersOwnFolder : "");
   }
   folder = opened;
+  return {};
+}
+
+Result OpenFolderIn(Handle parent, const std::string& path, bool make, Handle& folder) {
+  folder = kNoHandle;
+  const std::string_view what = make ? "make folder" : "open folder";
+  int code = 0;
+  FileSystem::Entry here = Os().Look(parent, ".", code);
+  if (code != 0) return FailureOf(code, what, path);
+  Handle at = parent;
+  const Result result = Step(at, here, BaseOf(path), path, make, what, path, true);
+  if (Failed(result)) {
+    if (at != parent) Os().Close(at);
+    return result;
+  }
+  folder = at;
   return {};
 }
 

@@ -47,6 +47,10 @@ platform::FileSystem& Os();
 // (not root) in a folder anyone may write in, and a folder of another user whose own folder
 // anyone may write in: in a shared folder such as /tmp either could send the files elsewhere.
 Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder);
+// Opens the folder at path, whose own folder is the open folder parent, as one more step of a walk
+// (OpenFolderPath) from there: made when missing with make, refused as a walk refuses a step.
+Result OpenFolderIn(Handle parent, const std::string& path, bool make, Handle& folder);
+
 // Opens the folder name in the open folder parent (at path), made when missing, as a folder of
 // the program's own: never through a link, refused unless it is the user's, and made the user's
 // alone (0700). For the batch's workers' folders, which another user must neither give nor read.

@@ -28,6 +28,9 @@ namespace {
 
 // Where the server finds its worker's folder, opened by the batch: every set starts there.
 constexpr int kWorkerFolderFd = 3;
+// Where it finds the batch's output folder, when the batch gives it: each set's run opens its own
+// folder in it, never walking the path again.
+constexpr int kBatchOutputFd = 4;
 
 // Both sides talk through one socket, sent to without SIGPIPE: a side that has gone away is told
 // by the failure itself.
@@ -68,13 +71,15 @@ int EndingOf(pid_t process) {
 // The server starts with no signal blocked, whatever the signal thread of the batch blocks, its
 // standard input the socket, its output and error nowhere, and the worker's folder open: it is
 // never reached again by its path, which another process could have changed meanwhile.
-int StartServer(int socket, int folder, pid_t& server) {
+int StartServer(int socket, int folder, int output, pid_t& server) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   int error = posix_spawn_file_actions_adddup2(&actions, socket, STDIN_FILENO);
   if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, folder, kWorkerFolderFd);
+  if (error == 0 && output >= 0)
+    error = posix_spawn_file_actions_adddup2(&actions, output, kBatchOutputFd);
   for (int stream : {STDOUT_FILENO, STDERR_FILENO})
     if (error == 0)
       error = posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
@@ -183,7 +188,8 @@ int WorkerProcess::Run(const SetRun& run) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
       return SystemErrorCode(errno, Failed::kNaming);
     pid_t server = -1;
-    const int error = StartServer(ends[1], static_cast<int>(run.opened_folder), server);
+    const int error = StartServer(ends[1], static_cast<int>(run.opened_folder),
+                                  static_cast<int>(run.opened_output), server);
     close(ends[1]);
     if (error != 0) {
       close(ends[0]);
@@ -224,6 +230,10 @@ void ServeWorker(ProgramMain program) {
 }
 
 bool ForkedForBatch() { return forked_for_batch; }
+
+Handle BatchOutputFolder() {
+  return forked_for_batch && fcntl(kBatchOutputFd, F_GETFD) != -1 ? kBatchOutputFd : kNoHandle;
+}
 
 int ProcessorCount() {
   cpu_set_t usable;

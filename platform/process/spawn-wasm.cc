@@ -15,6 +15,8 @@ void ServeWorker(ProgramMain) { std::_Exit(0); }
 
 bool ForkedForBatch() { return false; }
 
+Handle BatchOutputFolder() { return kNoHandle; }
+
 int ProcessorCount() { return 1; }
 
 }  // namespace platform

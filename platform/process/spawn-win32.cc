@@ -108,6 +108,8 @@ void ServeWorker(ProgramMain) { std::_Exit(0); }
 
 bool ForkedForBatch() { return false; }
 
+Handle BatchOutputFolder() { return kNoHandle; }
+
 int ProcessorCount() {
   const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
   return count > 0 ? static_cast<int>(count) : 1;

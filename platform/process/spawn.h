@@ -26,6 +26,9 @@ struct SetRun {
   // The same folder opened, which the process starts in on POSIX whatever its path names by then.
   Handle opened_folder = kNoHandle;
   std::string input;  // the whole of its standard input, a few kilobytes
+  // The batch's output folder as the batch holds it, through which the run reaches its own
+  // (BatchOutputFolder), on POSIX; kNoHandle: the run walks its path.
+  Handle opened_output = kNoHandle;
 };
 
 // One worker of a batch, used by one thread: its sets are run one after another, each a process
@@ -59,6 +62,10 @@ inline constexpr std::string_view kGroupCommitArgument = "--commit-with-group";
 
 // Whether this process is a set's run, forked by a worker's server.
 bool ForkedForBatch();
+
+// In a set's run forked by a worker's server, the batch's output folder as the batch holds it
+// (SetRun::opened_output); kNoHandle elsewhere.
+Handle BatchOutputFolder();
 
 // The whole program for one set's arguments; it ends the process, or returns its exit status.
 using ProgramMain = int (*)(const std::vector<std::string>& arguments);

@@ -77,6 +77,20 @@ else
   skip "the kill in a commit needs strace on this machine's own build"
 fi
 
+# --- The output folder moved while the sets run: every set goes on into the folder the batch
+# holds, where it now is, and nothing is made where its path led.
+rm -rf "$work/o5" "$work/o5.moved"
+(cd "$work/run" && exec "$program" --batch "$work/many.csv" -o "$work/o5" -j 4 >"$work/out" 2>"$work/err") &
+pid=$!
+for _ in $(seq 200); do [ -e "$work/o5/.ekonomik-batch" ] && break; sleep 0.01; done
+mv "$work/o5" "$work/o5.moved"
+wait "$pid"
+status=$?
+[ "$status" = 0 ] || fail "moved: status $status ($(tail -n 1 "$work/out") $(head -n 1 "$work/err"))"
+[ -e "$work/o5" ] && fail "moved: something was made at the old path: $(ls -A "$work/o5" | head -3)"
+made=$(ls "$work/o5.moved" | grep -c '^s[0-9]')
+[ "$made" = 300 ] || fail "moved: $made sets in the moved folder, not 300"
+
 # --- Under nohup a hang-up of the whole group, sent again and again while the sets run, ends
 # none of them.
 rm -rf "$work/o4"
