@@ -432,7 +432,13 @@ async function askRow(page, row) {
   const before = await page.getAttribute('body', 'data-asked');
   const started = Date.now();
   await page.click(`#${row.form} button[type=submit]`);
-  await page.waitForFunction((b) => document.body.getAttribute('data-asked') !== b, before);
+  try {
+    await page.waitForFunction(
+        (b) => document.body.getAttribute('data-asked') !== b, before, {timeout: 10000});
+  } catch (e) {
+    check(false, `what if ${row.name}: no answer in 10 s (the page's body at ${before})`);
+    return;
+  }
   const shown = {
     error: await page.textContent('#whatif-error'),
     line: await page.textContent('#whatif-line'),
