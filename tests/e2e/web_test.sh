@@ -548,7 +548,7 @@ if command -v pdftotext >/dev/null 2>&1; then
   pdfimages -list "$work/web/report.pdf" 2>/dev/null | awk 'NR > 2 {print $4 "x" $5}' \
     >"$work/report.images"
   python3 - "$work/loaded/native-as-written/index.html" "$work/report.txt" "$work/report.images" \
-    "$work/web/labels.json" <<'PY' | while IFS= read -r line; do fail "printed: $line"; done
+    "$work/web/labels.json" >"$work/printed.check" <<'PY' || fail "printed: not read"
 import html, json, re, sys
 report = open(sys.argv[1], encoding='cp1251').read()
 printed = re.sub(r'\s+', '', open(sys.argv[2], encoding='utf-8').read())
@@ -574,6 +574,7 @@ for text in [form['question']] + [f['label'] for f in form['figures']] + ['Ра�
     if len(text) > 8 and re.sub(r'\s+', '', text) in printed:
         print(f'the form is on paper: "{text}"')
 PY
+  while IFS= read -r line; do fail "printed: $line"; done <"$work/printed.check"
 else
   echo "SKIP: the printed page (no pdftotext)"
 fi
