@@ -19,8 +19,9 @@ const compiled = WebAssembly.compile(Uint8Array.from(atob(ekonomikWasm), functio
 // bytes), or null for the end of the input. The result: the exit status, everything written to
 // standard output and error, the output files, and whether the run ended inside a line it was
 // reading. A run that ends otherwise than by exit (the module aborted, or could not start) is a
-// rejection with the reason.
-function runProgram(answer, programArguments) {
+// rejection with the reason. inputs: files put into the module's file system before main, each
+// {path, bytes}, a path relative to its working directory.
+function runProgram(answer, programArguments, inputs) {
   return new Promise(function(resolve, reject) {
     let reads = 0;
     let since = [];
@@ -36,6 +37,13 @@ function runProgram(answer, programArguments) {
       written: function(fd, bytes) {
         since.push(bytes);
         output.push(bytes);
+      },
+      onRuntimeInitialized: function() {
+        (inputs || []).forEach(function(f) {
+          const folder = f.path.slice(0, f.path.lastIndexOf('/'));
+          if (folder) instance.FS.mkdirTree(folder);
+          instance.FS.writeFile(f.path, f.bytes);
+        });
       },
       onExit: function(status) {
         resolve({
@@ -451,6 +459,9 @@ const kTypes = {
   zip: 'application/zip'
 };
 
+// The pages of the questions are UTF-8, unlike the report's.
+const kUtf8Page = 'text/html;charset=utf-8';
+
 function typeOf(name) {
   return kTypes[name.slice(name.lastIndexOf('.') + 1)] || 'application/octet-stream';
 }
@@ -462,8 +473,8 @@ function base64(bytes) {
   return btoa(text);
 }
 
-function dataUrl(name, bytes) {
-  return 'data:' + typeOf(name) + ';base64,' + base64(bytes);
+function dataUrl(name, bytes, type) {
+  return 'data:' + (type || typeOf(name)) + ';base64,' + base64(bytes);
 }
 
 // The page as the program wrote it, its pictures pointed at their files. From a page opened
@@ -486,14 +497,14 @@ function reportPage(files) {
 
 let blobUrls = [];
 
-function blobLink(name, bytes, text, attributes) {
-  const url = URL.createObjectURL(new Blob([bytes], {type: typeOf(name)}));
-  blobUrls.push(url);
+function blobLink(name, bytes, text, attributes, type, urls) {
+  const url = URL.createObjectURL(new Blob([bytes], {type: type || typeOf(name)}));
+  (urls || blobUrls).push(url);
   return element('a', Object.assign({href: url}, attributes), text || name);
 }
 
-function downloadLink(name, bytes, text) {
-  return blobLink(name, bytes, text, {download: name});
+function downloadLink(name, bytes, text, type, urls) {
+  return blobLink(name, bytes, text, {download: name}, type, urls);
 }
 
 const frame = document.getElementById('page-frame');
@@ -502,6 +513,7 @@ const printedReport = document.getElementById('printed-report');
 
 // Results that are no longer those of the form: nothing of them left to see or save.
 function hideResults() {
+  hideAnswer();
   results.hidden = true;
   lastShown = false;
   blobUrls.forEach(URL.revokeObjectURL);
@@ -544,10 +556,200 @@ function showResults(files) {
     frame.setAttribute('data-loaded', '');
   };
   frame.src = dataUrl('index.html', pageBytes);
+  offerQuestions(files);
   results.hidden = false;
   lastShown = true;
   document.getElementById('results-heading').focus();
 }
+
+// --- What if: the program's questions asked of the figures shown ------------------------------
+
+// The figures of the run shown and of the one before it in this tab, as the figures.txt each
+// wrote: the sets the questions start from. The paths are the ones their pages name.
+const kThisSet = 'этот расчет/figures.txt';
+const kPreviousSet = 'предыдущий расчет/figures.txt';
+let thisSet = null;
+let previousSet = null;
+
+// The command line's results of the year, by their keys there.
+const kResults = [
+  ['profitability', 'рентабельность за год, %'], ['netprofit', 'чистая прибыль за год'],
+  ['grossprofit', 'валовая прибыль за год'], ['revenue', 'выручка за год'],
+  ['fullcost', 'полная себестоимость за год']
+];
+// The command line's key for the twelve months' waste shares moved together; each figure alone
+// is named by its Russian name, as figures.txt writes it after the figure.
+const kAllWaste = 'waste';
+const kAllWasteText = 'Возвратные отходы, %, все месяцы вместе';
+
+const questions = document.getElementById('whatif-questions');
+const whatIfError = document.getElementById('whatif-error');
+const answer = document.getElementById('whatif-answer');
+const answerLine = document.getElementById('whatif-line');
+const answerFrame = document.getElementById('whatif-frame');
+let answerUrls = [];
+let asks = 0;  // as runs: the answer shown is the last question's, and a change makes it stale
+
+function valueOf(id) {
+  return document.getElementById(id).value;
+}
+
+function hideAnswer() {
+  asks++;
+  answer.hidden = true;
+  whatIfError.textContent = '';
+  answerLine.textContent = '';
+  answerUrls.forEach(URL.revokeObjectURL);
+  answerUrls = [];
+  document.getElementById('whatif-downloads').textContent = '';
+  answerFrame.removeAttribute('data-loaded');
+  answerFrame.onload = null;
+  answerFrame.removeAttribute('src');
+}
+
+// The questions for the run's figures: its figures.txt names each figure, the run before it is
+// the one to compare with.
+function offerQuestions(files) {
+  const record = files.find(function(f) {
+    return f.name === 'figures.txt';
+  });
+  if (!record) return;
+  if (thisSet) previousSet = thisSet;
+  thisSet = record.bytes;
+  const names =
+      fromUtf8.decode(record.bytes).split('\r\n').slice(1, fields.length + 1).map(function(line) {
+        return line.replace(/^\S*\s+/, '');
+      });
+  document.querySelectorAll('.figure-choice').forEach(function(choice) {
+    const kept = choice.value;
+    choice.textContent = '';
+    names.forEach(function(name, index) {
+      choice.appendChild(element('option', {value: name}, name));
+      if (index === 0) choice.appendChild(element('option', {value: kAllWaste}, kAllWasteText));
+    });
+    if (kept) choice.value = kept;
+    if (!choice.value) choice.selectedIndex = 0;
+  });
+  const result = document.getElementById('seek-result');
+  if (!result.options.length)
+    kResults.forEach(function(r) {
+      result.appendChild(element('option', {value: r[0]}, r[1]));
+    });
+  document.getElementById('compare-button').disabled = !previousSet;
+  document.getElementById('compare-about').textContent = previousSet ?
+      'A — предыдущий расчет, B — этот: результаты года и каждое число расчета за каждый месяц.' :
+      'В этой вкладке еще не было расчета до этого: сравнивать не с чем.';
+}
+
+// The program's arguments for a question, and the sets it reads.
+function question(form) {
+  const inputs = [{path: kThisSet, bytes: thisSet}];
+  switch (form) {
+    case 'ask-sweep': {
+      const steps = valueOf('sweep-steps').trim();
+      return {
+        args:
+            ['--sweep', valueOf('sweep-figure'), valueOf('sweep-from'), valueOf('sweep-to')].concat(
+                steps ? [steps] : [], [kThisSet]),
+        inputs: inputs
+      };
+    }
+    case 'ask-compare':
+      return {
+        args: ['--compare', kPreviousSet, kThisSet],
+        inputs: inputs.concat([{path: kPreviousSet, bytes: previousSet}])
+      };
+    case 'ask-sensitivity': {
+      const percent = valueOf('sensitivity-percent').trim();
+      return {args: ['--sensitivity'].concat(percent ? [percent] : [], [kThisSet]), inputs: inputs};
+    }
+    case 'ask-seek': {
+      const from = valueOf('seek-from'), to = valueOf('seek-to');
+      return {
+        args: [
+          '--seek', valueOf('seek-result') + '=' + valueOf('seek-target'), '--by',
+          valueOf('seek-figure')
+        ].concat(from.trim() || to.trim() ? [from, to] : [], [kThisSet]),
+        inputs: inputs
+      };
+    }
+  }
+  return null;
+}
+
+// Each question that ends is told on the page's body (data-asked, its number).
+function answered(number) {
+  if (number === asks) document.body.setAttribute('data-asked', String(number));
+}
+
+// A question asked: the program's own words for one it refuses (a usage error) or a stop; else
+// its line (a seek's, which writes no file) and the files it wrote, its page shown with its
+// charts.
+function ask(form) {
+  hideAnswer();
+  const number = asks;
+  const run = runs;
+  const asked = question(form);
+  return runProgram(
+             function() {
+               return null;
+             },
+             asked.args, asked.inputs)
+      .then(function(done) {
+        if (number !== asks || run !== runs) return;
+        const lines = done.output.split('\n').filter(Boolean);
+        const csv = done.files.find(function(f) {
+          return /\.csv$/.test(f.name);
+        });
+        const page = done.files.find(function(f) {
+          return /\.html$/.test(f.name);
+        });
+        if (form === 'ask-seek' && (done.status === 0 || done.status === 1) && lines.length) {
+          answerLine.textContent = lines[0];
+        } else if (done.status !== 0 || !csv || !page) {
+          whatIfError.textContent = /^Runtime error /m.test(done.output) ?
+              errorText(done.output) :
+              lines[0] || ('Вопрос не принят: код ' + done.status);
+          whatIfError.focus();
+          return;
+        }
+        const list = document.getElementById('whatif-downloads');
+        done.files.forEach(function(f) {
+          const item = element('li');
+          item.appendChild(downloadLink(
+              f.name, f.bytes, undefined, /\.html$/.test(f.name) ? kUtf8Page : undefined,
+              answerUrls));
+          item.appendChild(document.createTextNode(' (' + f.bytes.length + ' байт)'));
+          list.appendChild(item);
+        });
+        if (page) {
+          answerFrame.onload = function() {
+            answerFrame.setAttribute('data-loaded', '');
+          };
+          answerFrame.src = dataUrl(page.name, page.bytes, kUtf8Page);
+        }
+        answerFrame.hidden = !page;
+        answer.hidden = false;
+        (form === 'ask-seek' ? answerLine : answerFrame).focus();
+      })
+      .catch(function(error) {
+        if (number !== asks) return;
+        whatIfError.textContent = 'Вопрос прервался: программа в странице остановилась аварийно (' +
+            (error && error.message ? error.message : String(error)) + ').';
+        whatIfError.focus();
+      })
+      .then(function() {
+        answered(number);
+      });
+}
+
+questions.addEventListener('submit', function(event) {
+  event.preventDefault();
+  ask(event.target.id);
+});
+// A question changed: its answer shown is another's.
+questions.addEventListener('input', hideAnswer);
+questions.addEventListener('change', hideAnswer);
 
 // --- A zip of stored files ------------------------------------------------------------------
 

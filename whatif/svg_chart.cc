@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "whatif/page.h"
 
@@ -16,17 +17,55 @@ constexpr double kTop = 40;  // the title and the legend
 constexpr double kBottom = 40;
 constexpr std::string_view kInk[] = {"#1f4e9c", "#c0392b"};
 
-// A coordinate with one decimal: a tenth of a pixel is past what a screen shows. Made from the
-// whole number of tenths, so that every platform writes the same bytes (the page's C++ library
-// has no to_chars for a double).
+}  // namespace
+
+// The double is m * 2^e exactly, m a whole number of at most 53 bits: its tenths are m * 10 / 2^-e,
+// rounded to the nearest, a tie to the even one, in integers. (std::to_chars would do it, where the
+// standard library has it for doubles: not every one the program is built with does.)
 std::string Coordinate(double value) {
-  const long long tenths = std::llround(value * 10);
-  const unsigned long long magnitude = tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths)
-                                                  : static_cast<unsigned long long>(tenths);
-  std::string text = tenths < 0 ? "-" : "";
-  text.append(std::to_string(magnitude / 10)).append(".").append(std::to_string(magnitude % 10));
-  return text;
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  const std::string sign = std::signbit(value) ? "-" : "";
+  if (std::isinf(value)) return sign + "inf";
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  constexpr int kDigits = 53;
+  auto m = static_cast<std::uint64_t>(std::ldexp(fraction, kDigits));
+  exponent -= kDigits;
+  if (exponent >= 0) {
+    // A whole number: its decimal digits, nine at a time, doubled once for each power of two.
+    std::vector<std::uint32_t> parts;  // the least significant first, each below 10^9
+    constexpr std::uint32_t kPart = 1000000000;
+    for (; m > 0; m /= kPart) parts.push_back(static_cast<std::uint32_t>(m % kPart));
+    for (int i = 0; i < exponent; ++i) {
+      std::uint32_t carry = 0;
+      for (std::uint32_t& part : parts) {
+        const std::uint32_t doubled = part * 2 + carry;
+        carry = doubled >= kPart ? 1 : 0;
+        part = doubled - carry * kPart;
+      }
+      if (carry) parts.push_back(carry);
+    }
+    std::string digits = parts.empty() ? "0" : std::to_string(parts.back());
+    for (std::size_t i = parts.size() - 1; i-- > 0;) {
+      const std::string part = std::to_string(parts[i]);
+      digits += std::string(9 - part.size(), '0') + part;
+    }
+    return sign + digits + ".0";
+  }
+  // m * 10 is below 2^57: a shift past that leaves less than half a tenth, which rounds to none.
+  const int shift = -exponent;
+  std::uint64_t tenths = 0;
+  if (shift < 60) {
+    const std::uint64_t scaled = m * 10;
+    tenths = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && tenths % 2 == 1)) ++tenths;
+  }
+  return sign + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
+
+namespace {
 
 // The span of the values, widened where they are all one so that the scale divides by something.
 struct Span {

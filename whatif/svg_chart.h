@@ -42,6 +42,11 @@ struct TornadoRow {
 std::string TornadoChart(std::string_view title, std::string_view low_name,
                          std::string_view high_name, const std::vector<TornadoRow>& rows);
 
+// A coordinate with one decimal, as every coordinate of a chart is written: a tenth of a pixel is
+// past what a screen shows. The exact value rounded to the nearest tenth, a tie to the even one; a
+// negative value that rounds to nothing keeps its sign.
+std::string Coordinate(double value);
+
 // The value's nearest double, for the picture's coordinates.
 double Approx(calc::Extended value);
 

@@ -3,9 +3,11 @@
 // Usage: node web_test.js PAGE CASES TABLES OUT [SERVED_URL]
 //   CASES: a JSON list of {name, browser, typed: [27 texts], refused?: {index: line}}
 //   TABLES: the page's own cases with the native program's outcome for each, as web_test.sh
-//   makes them: {long: [...], loaded: [...], addresses: [...], typed, browser}
+//   makes them: {long: [...], loaded: [...], addresses: [...], typed, browser, whatif}
 //   OUT: gets OUT/NAME/FILE for every download of a case, OUT/NAME/refused.json for the words
 //   shown beside refused fields, OUT/loaded-NAME/FILE for the downloads of a loaded file,
+//   OUT/whatif/NAME/FILE for those of a question with OUT/whatif/NAME/shown.json for what the
+//   page showed, OUT/whatif/A.txt and B.txt for the figures.txt of the two runs asked about,
 //   OUT/report.pdf for the page printed, OUT/checks.txt with one line a failed check, and the
 //   screenshots.
 //   SERVED_URL: the same page from a static web server, where the first case runs again as
@@ -395,6 +397,118 @@ async function brokenRuns(context) {
   await page.close();
 }
 
+// --- What if --------------------------------------------------------------------------------
+
+// The charts of a question's page drawn: each SVG with its ink laid out (a line of at least two
+// points, or the tornado's bars), counted.
+async function chartsDrawn(page) {
+  await page.waitForSelector('#whatif-frame[data-loaded]');
+  const frame = await (await page.$('#whatif-frame')).contentFrame();
+  return frame.evaluate(
+      () => Array.from(document.querySelectorAll('svg'))
+                .filter((svg) => {
+                  const lines = Array.from(svg.querySelectorAll('path')).filter((p) => {
+                    const box = p.getBBox();
+                    return (p.getAttribute('d').match(/[ML]/g) || []).length >= 2 && box.width > 0;
+                  });
+                  const bars = Array.from(svg.querySelectorAll('rect title'))
+                                   .map((t) => t.parentNode.getBBox())
+                                   .filter((box) => box.width > 0 && box.height > 0);
+                  return lines.length > 0 || bars.length > 0;
+                })
+                .length);
+}
+
+// Asks the question of the row's form with its fields filled: what the page shows (its words,
+// the seek's line, the charts drawn, the time from the click to the answer on screen), its
+// downloads into OUT/whatif/NAME.
+async function askRow(page, row) {
+  for (const [id, value] of Object.entries(row.fill)) {
+    if ((await page.getAttribute('#' + id, 'type')) === 'text')
+      await page.fill('#' + id, value);
+    else
+      await page.selectOption('#' + id, value);
+  }
+  const before = await page.getAttribute('body', 'data-asked');
+  const started = Date.now();
+  await page.click(`#${row.form} button[type=submit]`);
+  try {
+    await page.waitForFunction(
+        (b) => document.body.getAttribute('data-asked') !== b, before, {timeout: 10000});
+  } catch (e) {
+    check(false, `what if ${row.name}: no answer in 10 s (the page's body at ${before})`);
+    return;
+  }
+  const shown = {
+    error: await page.textContent('#whatif-error'),
+    line: await page.textContent('#whatif-line'),
+    hidden: await page.isHidden('#whatif-answer'),
+    charts: row.charts ? await chartsDrawn(page) : 0,
+  };
+  shown.ms = Date.now() - started;
+  const folder = path.join(out, 'whatif', row.name);
+  fs.mkdirSync(folder, {recursive: true});
+  for (const link of await page.$$('#whatif-downloads a[download]')) {
+    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+    await download.saveAs(path.join(folder, download.suggestedFilename()));
+  }
+  fs.writeFileSync(path.join(folder, 'shown.json'), JSON.stringify(shown));
+  check(
+      shown.charts === (row.charts || 0),
+      `what if ${row.name}: ${shown.charts} charts drawn, not ${row.charts || 0}`);
+  return shown;
+}
+
+async function saveFigures(page, file) {
+  const [download] = await Promise.all(
+      [page.waitForEvent('download'), page.click('#downloads a[download="figures.txt"]')]);
+  await download.saveAs(file);
+}
+
+// The questions of the table in one tab, after two runs (the second's figures with the first
+// figure changed, so that a comparison has something to show), each answer for web_test.sh to
+// hold against the command line's. A question's answer goes with any change of its fields or of
+// the form; a comparison needs a run before.
+async function whatIf(context) {
+  const page = await openPage(context);
+  const folder = path.join(out, 'whatif');
+  fs.mkdirSync(folder, {recursive: true});
+  await fillBase(page);
+  await run(page);
+  check(
+      await page.isDisabled('#compare-button'),
+      'what if: a comparison offered after the first run');
+  await saveFigures(page, path.join(folder, 'A.txt'));
+  await page.fill('#figure-0', tables.whatif.secondRaw);
+  await run(page);
+  check(!(await page.isDisabled('#compare-button')), 'what if: no comparison after a second run');
+  await saveFigures(page, path.join(folder, 'B.txt'));
+  for (const row of tables.whatif.rows) await askRow(page, row);
+  await page.screenshot({path: path.join(out, 'whatif-390x844.png'), fullPage: true});
+
+  const sweep = tables.whatif.rows.find((r) => r.form === 'ask-sweep' && r.charts);
+  const stale = [
+    ['a field of the question', () => page.fill('#sweep-to', '7')],
+    ['a figure of the form', () => page.fill('#figure-4', tables.typed[4] + '1')],
+  ];
+  for (const [what, change] of stale) {
+    if (!(await page.isHidden('#results')))
+      await askRow(page, sweep);
+    else {
+      await fillBase(page);
+      await run(page);
+      await askRow(page, sweep);
+    }
+    check(!(await page.isHidden('#whatif-answer')), `what if, ${what}: no answer before it`);
+    await change();
+    check(await page.isHidden('#whatif-answer'), `what if, ${what}: the answer still shown`);
+    check(
+        (await page.$$('#whatif-downloads a')).length === 0,
+        `what if, ${what}: its files still offered`);
+  }
+  await page.close();
+}
+
 (async () => {
   const options = {executablePath: browserPath(), args: []};
   if (process.getuid && process.getuid() === 0) options.args.push('--no-sandbox');
@@ -484,6 +598,7 @@ async function brokenRuns(context) {
   await newCalculation(context);
   await badAddresses(context);
   await brokenRuns(context);
+  await whatIf(context);
   await reportAlone(browser);
 
   fs.writeFileSync(path.join(out, 'checks.txt'), failures.map((f) => f + '\n').join(''));

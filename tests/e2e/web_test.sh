@@ -108,9 +108,12 @@ PY
 #     program says to a person who types it (its terminal raw, so that no line discipline cuts it);
 #   loaded: files of figures, loaded, against "ekonomik -o DIR FILE" on the same bytes: its status,
 #     error lines, files, and the figures it read (its figures.txt);
-#   addresses: addresses that do not decode.
+#   addresses: addresses that do not decode;
+#   whatif: the questions asked in the page after two runs of the first case's figures (the second
+#     with its first figure changed), each with the command line that asks the same.
 mkdir -p "$work/loaded"
-python3 - "$work/cases.json" "$work/loaded" "$program" "$build" >"$work/web-tables.json" <<'PY2'
+python3 - "$work/cases.json" "$work/loaded" "$program" "$build" "$work/native" \
+  >"$work/web-tables.json" <<'PY2'
 import json, os, pty, select, shutil, subprocess, sys, tempfile, threading, time, tty
 cases, folder, program, build = json.load(open(sys.argv[1])), sys.argv[2], sys.argv[3], sys.argv[4]
 base = cases[0]
@@ -217,8 +220,63 @@ for n in lengths:
     loaded_row(f'long-key-{n}', figures_file({0: b'i' * n}), None)
 
 addresses = ['#i;%E0%A4%A', '#%', '#i;1;%zz;=', '#' + '%E0' * 3]
+
+# The figures' names as the program's figures.txt writes them, the page's choices of a figure.
+record = open(os.path.join(sys.argv[5], base['name'], 'figures.txt'), encoding='utf-8',
+              newline='').read().split('\r\n')
+names = [line.split(' ', 1)[1].strip() for line in record[1:28]]
+RAW, WAGES = names[0], names[14]
+THIS, PREVIOUS = 'этот расчет/figures.txt', 'предыдущий расчет/figures.txt'
+def row(name, form, fill, native, charts=0, status=0):
+    """A question: the page's fields, the command line's arguments, the charts its page draws,
+    the command line's exit status."""
+    return {'name': name, 'form': 'ask-' + form, 'fill': fill, 'native': native,
+            'charts': charts, 'status': status}
+def sweep(figure, low, high, steps):
+    return {'sweep-figure': figure, 'sweep-from': low, 'sweep-to': high, 'sweep-steps': steps}
+def seek(result, target, figure, low='', high=''):
+    return {'seek-result': result, 'seek-target': target, 'seek-figure': figure,
+            'seek-from': low, 'seek-to': high}
+whatif = [
+    # a figure by its name, a thousand as typed, the count by default
+    row('sweep-raw', 'sweep', sweep(RAW, '0', '1 000', ''),
+        ['--sweep', 'raw', '0', '1000', THIS], charts=5),
+    # the twelve months' waste together, a decimal comma
+    row('sweep-waste', 'sweep', sweep('waste', '0', '12,5', '6'),
+        ['--sweep', 'waste', '0', '12.5', '6', THIS], charts=5),
+    # a thousand values, timed
+    row('sweep-1000', 'sweep', sweep(WAGES, '0', '2 000', '1000'),
+        ['--sweep', 'wages', '0', '2000', '1000', THIS], charts=5),
+    # past an overflow: the points that stop are rows with their code, the others drawn
+    row('sweep-overflow', 'sweep', sweep(RAW, '0', '1e38', '5'),
+        ['--sweep', 'raw', '0', '1e38', '5', THIS], charts=5),
+    # the run before against this one
+    row('compare', 'compare', {}, ['--compare', PREVIOUS, THIS], charts=4),
+    # by 10 % when not told, and by a share typed with a comma
+    row('sensitivity', 'sensitivity', {'sensitivity-percent': ''}, ['--sensitivity', THIS],
+        charts=1),
+    row('sensitivity-2.5', 'sensitivity', {'sensitivity-percent': '2,5'},
+        ['--sensitivity', '2.5', THIS], charts=1),
+    # a target reached over the range by default
+    row('seek-reached', 'seek', seek('profitability', '1', WAGES),
+        ['--seek', 'profitability=1', '--by', 'wages', THIS]),
+    # a result the figure does not move, and a range that holds no answer: told in words
+    row('seek-flat', 'seek', seek('netprofit', '1 000', RAW),
+        ['--seek', 'netprofit=1000', '--by', 'raw', THIS], status=1),
+    row('seek-out-of-range', 'seek', seek('profitability', '1', WAGES, '1', '2'),
+        ['--seek', 'profitability=1', '--by', 'wages', '1', '2', THIS], status=1),
+    # questions the program refuses: its words, nothing offered
+    row('usage-steps', 'sweep', sweep(RAW, '0', '1000', '1'),
+        ['--sweep', 'raw', '0', '1000', '1', THIS], status=64),
+    row('usage-text', 'sweep', sweep(RAW, 'много', '1000', ''),
+        ['--sweep', 'raw', 'много', '1000', THIS], status=64),
+    row('usage-percent', 'sensitivity', {'sensitivity-percent': '0'},
+        ['--sensitivity', '0', THIS], status=64),
+]
 json.dump({'long': long_rows, 'loaded': loaded, 'addresses': addresses, 'typed': base['typed'],
-           'browser': base['browser']}, sys.stdout, ensure_ascii=False)
+           'browser': base['browser'],
+           'whatif': {'secondRaw': '1 234,5', 'rows': whatif, 'sets': [PREVIOUS, THIS]}},
+          sys.stdout, ensure_ascii=False)
 PY2
 [ -s "$work/web-tables.json" ] || fail "no tables of the page's cases"
 
@@ -431,6 +489,58 @@ for r in json.load(open(sys.argv[1]))["loaded"]:
     if r["status"] == 0: print(r["name"] + "\t" + r["native"])' "$work/web-tables.json")
 [ "$loaded" -ge 5 ] || fail "only $loaded loaded files read by the program"
 
+# Each question asked in the page against the same question at the command line, in a folder
+# that holds the two runs' figures.txt (as the page downloaded them) at the paths the page gives
+# the program: the same status, the same words or seek line, and the same files byte for byte,
+# its pages included. A thousand values' sweep is answered within a second.
+python3 - "$work/web-tables.json" "$work/web/whatif" "$program" "$work/whatif-native" \
+  >"$work/whatif.check" <<'PY' || fail "what if: the answers not compared"
+import json, os, shutil, subprocess, sys
+tables, shown_at, program, native_at = json.load(open(sys.argv[1]))['whatif'], *sys.argv[2:]
+os.makedirs(native_at)
+for name, path in zip(('A.txt', 'B.txt'), tables['sets']):
+    os.makedirs(os.path.dirname(os.path.join(native_at, path)), exist_ok=True)
+    shutil.copy(os.path.join(shown_at, name), os.path.join(native_at, path))
+for row in tables['rows']:
+    what = f"what if {row['name']}"
+    web = os.path.join(shown_at, row['name'])
+    try:
+        shown = json.load(open(os.path.join(web, 'shown.json')))
+    except OSError:
+        print(f'{what}: not asked in the page')
+        continue
+    native = os.path.join(native_at, 'out-' + row['name'])
+    done = subprocess.run([program, '-o', native] + row['native'], cwd=native_at,
+                          capture_output=True, env=dict(os.environ, HOME=native_at))
+    said = [l for l in done.stdout.decode().split('\n') if l.strip()]
+    errors = [l for l in done.stderr.decode().split('\n') if l.strip()]
+    if done.returncode != row['status']:
+        print(f"{what}: the command line's status {done.returncode}, not {row['status']}")
+    # A hidden name is the folder's lock, no answer.
+    wrote = sorted(f for f in os.listdir(native) if f[0] != '.') if os.path.isdir(native) else []
+    offered = sorted(f for f in os.listdir(web) if f != 'shown.json')
+    if offered != wrote:
+        print(f'{what}: the page offers {offered}, the command line wrote {wrote}')
+    for f in set(offered) & set(wrote):
+        if open(os.path.join(web, f), 'rb').read() != open(os.path.join(native, f), 'rb').read():
+            print(f"{what}: {f} differs from the command line's")
+    if done.returncode == 64:
+        if shown['error'] != errors[0] or not shown['hidden']:
+            print(f"{what}: the page says \"{shown['error']}\", the command line \"{errors[0]}\"")
+    elif row['form'] == 'ask-seek':
+        if shown['line'] != said[0]:
+            print(f"{what}: the page's line \"{shown['line']}\", the command line's \"{said[0]}\"")
+    elif shown['error']:
+        print(f"{what}: the page says \"{shown['error']}\"")
+    if row['name'] == 'sweep-overflow' and b';205;' not in open(os.path.join(native, 'sweep.csv'), 'rb').read():
+        print(f'{what}: no point stopped')
+    if row['name'] == 'sweep-1000':
+        print(f"time: a sweep of 1000 values in the page took {shown['ms']} ms", file=sys.stderr)
+        if shown['ms'] >= 1000:
+            print(f"{what}: {shown['ms']} ms, not under a second")
+PY
+while IFS= read -r line; do fail "$line"; done <"$work/whatif.check"
+
 # The page printed: every line of the report, month by month in order, its four charts, and
 # nothing of the form. (Blanks apart: a sheet narrower than a line wraps it.)
 if command -v pdftotext >/dev/null 2>&1; then
@@ -438,7 +548,7 @@ if command -v pdftotext >/dev/null 2>&1; then
   pdfimages -list "$work/web/report.pdf" 2>/dev/null | awk 'NR > 2 {print $4 "x" $5}' \
     >"$work/report.images"
   python3 - "$work/loaded/native-as-written/index.html" "$work/report.txt" "$work/report.images" \
-    "$work/web/labels.json" <<'PY' | while IFS= read -r line; do fail "printed: $line"; done
+    "$work/web/labels.json" >"$work/printed.check" <<'PY' || fail "printed: not read"
 import html, json, re, sys
 report = open(sys.argv[1], encoding='cp1251').read()
 printed = re.sub(r'\s+', '', open(sys.argv[2], encoding='utf-8').read())
@@ -464,6 +574,7 @@ for text in [form['question']] + [f['label'] for f in form['figures']] + ['Ра�
     if len(text) > 8 and re.sub(r'\s+', '', text) in printed:
         print(f'the form is on paper: "{text}"')
 PY
+  while IFS= read -r line; do fail "printed: $line"; done <"$work/printed.check"
 else
   echo "SKIP: the printed page (no pdftotext)"
 fi
