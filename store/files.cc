@@ -122,16 +122,16 @@ void CleanUpFiles(StopCause cause) {
   for (OutputSet& set : files.sets) AbandonOutputSet(set);
   // The new set stands: the scratch file would say that the run did not finish.
   if (files.placed && files.scratch) {
-    Os().DeleteIfStill(files.scratch->folder, files.scratch->handle,
-                       NameIn(files.scratch->folder, files.scratch->name));
+    FileCalls().DeleteIfStill(files.scratch->folder, files.scratch->handle,
+                              NameIn(files.scratch->folder, files.scratch->name));
     files.scratch = nullptr;
   }
   if (!files.scratch_temporary.empty())
-    Os().Delete(files.scratch_folder, NameIn(files.scratch_folder, files.scratch_temporary));
+    FileCalls().Delete(files.scratch_folder, NameIn(files.scratch_folder, files.scratch_temporary));
   // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
   // effort, without the error stop: the stop is already under way.
   if (cause == StopCause::kError && files.scratch && files.scratch->writing) {
-    Os().Write(files.scratch->handle, files.scratch->buffer);
+    FileCalls().Write(files.scratch->handle, files.scratch->buffer);
     files.scratch->buffer.clear();
   }
 }
@@ -163,7 +163,7 @@ OutputSet& SetOf(const std::string& name) {
 
 void Flush(File& file) {
   if (!file.temp_name.empty()) file.sum.Add(file.buffer);
-  if (const int code = Os().Write(file.handle, file.buffer)) {
+  if (const int code = FileCalls().Write(file.handle, file.buffer)) {
     // What was sent stays in the file; the rest is lost with the run.
     file.buffer.clear();
     Fail(code, "write", file);
@@ -175,7 +175,7 @@ bool FillReadBuffer(File& file) {
   if (file.at_end) return false;
   char chunk[16384];
   int code = 0;
-  const long n = Os().Read(file.handle, chunk, sizeof chunk, code);
+  const long n = FileCalls().Read(file.handle, chunk, sizeof chunk, code);
   if (n < 0) Fail(code, "read", file);
   if (n == 0) {
     file.at_end = true;
@@ -204,7 +204,7 @@ bool OpenIfPresent(File& file, std::string_view name) {
   int code = 0;
   bool not_regular = false;
   const Handle folder = FolderHandleOf(file.name);
-  file.handle = Os().OpenToRead(folder, NameIn(folder, file.name), true, code, not_regular);
+  file.handle = FileCalls().OpenToRead(folder, NameIn(folder, file.name), true, code, not_regular);
   if (file.handle != kNoHandle) return true;
   if (not_regular) FailOn(kAccessDenied, "open", file.name, kNotRegular);
   if (code == kFileNotFound) return false;
@@ -274,8 +274,8 @@ void CreateScratch(File& file, std::string_view name) {
   StopOn(MakeTemporary(file.folder, file.name, true, file.handle, temp_name));
   Files().scratch_temporary = temp_name;
   Files().scratch_folder = file.folder;
-  if (const int replaced =
-          Os().Replace(file.folder, NameIn(file.folder, temp_name), NameIn(file.folder, file.name)))
+  if (const int replaced = FileCalls().Replace(file.folder, NameIn(file.folder, temp_name),
+                                               NameIn(file.folder, file.name)))
     Fail(replaced, "create", file);
   Files().scratch_temporary.clear();
   file.writing = true;
@@ -285,7 +285,7 @@ void CreateScratch(File& file, std::string_view name) {
 void RewindForReading(File& file) {
   Flush(file);
   file.writing = false;
-  if (const int code = Os().Rewind(file.handle)) Fail(code, "read", file);
+  if (const int code = FileCalls().Rewind(file.handle)) Fail(code, "read", file);
   file.read_pos = 0;
   file.at_end = false;
 }
@@ -295,8 +295,9 @@ void DeleteScratch(File& file) {
     auto lock = LockRegistry();
     if (Files().scratch == &file) Files().scratch = nullptr;
   }
-  const int code = Os().DeleteIfStill(file.folder, file.handle, NameIn(file.folder, file.name));
-  Os().Close(file.handle);
+  const int code =
+      FileCalls().DeleteIfStill(file.folder, file.handle, NameIn(file.folder, file.name));
+  FileCalls().Close(file.handle);
   file.handle = kNoHandle;
   if (code != 0) Fail(code, "delete", file);
 }
@@ -331,7 +332,7 @@ void CloseFile(File& file) {
     StopOn(EndOutput(SetOf(file.name), file.temp_name, handle, file.sum.Sum()));
     return;
   }
-  if (const int code = Os().Close(handle)) Fail(code, "close", file);
+  if (const int code = FileCalls().Close(handle)) Fail(code, "close", file);
 }
 
 void CommitOutputs() {
@@ -370,7 +371,8 @@ void LeaveCommitToGroup() {
 bool CanCommitInGroups(std::string_view folder) {
   const Handle held = OpenedOrNone(std::string(folder));
   int code = 0;
-  return held != kNoHandle && !Os().InMemory(held) && Os().SyncFileSystem(held, code) && code == 0;
+  return held != kNoHandle && !FileCalls().InMemory(held) &&
+         FileCalls().SyncFileSystem(held, code) && code == 0;
 }
 
 std::vector<Result> CommitGroup(std::string_view folder, const std::vector<std::string>& sets) {
@@ -380,7 +382,7 @@ std::vector<Result> CommitGroup(std::string_view folder, const std::vector<std::
   std::vector<Handle> dirs(sets.size(), kNoHandle);
   int code = 0;
   // Every file the sets' runs wrote, their records and their names, on the disk at once.
-  Os().SyncFileSystem(OpenedOrNone(path), code);
+  FileCalls().SyncFileSystem(OpenedOrNone(path), code);
   for (std::size_t i = 0; i < sets.size(); ++i) {
     Result& result = results[i];
     if (code != 0) result = FailureOf(code, "sync", path);
@@ -389,13 +391,13 @@ std::vector<Result> CommitGroup(std::string_view folder, const std::vector<std::
     if (!Failed(result)) result = PlaceStagedSet(sets[i], dirs[i]);
   }
   // The renames on the disk before the records go: until then a crash is finished by them.
-  Os().SyncFileSystem(OpenedOrNone(path), code);
+  FileCalls().SyncFileSystem(OpenedOrNone(path), code);
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (!Failed(results[i]) && code != 0) results[i] = FailureOf(code, "sync", path);
     if (!Failed(results[i])) results[i] = ClearStagedSet(sets[i], dirs[i]);
     if (dirs[i] == kNoHandle) continue;
-    Os().LetGoOfFolder(dirs[i]);
-    Os().Close(dirs[i]);
+    FileCalls().LetGoOfFolder(dirs[i]);
+    FileCalls().Close(dirs[i]);
   }
   return results;
 }
@@ -413,7 +415,7 @@ void RecoverOutputs(std::string_view folder) {
 
 void MakeFolder(std::string_view name) {
   const std::string path(name);
-  if (const int code = Os().MakeFolder(kNoHandle, path)) FailOn(code, "make folder", path);
+  if (const int code = FileCalls().MakeFolder(kNoHandle, path)) FailOn(code, "make folder", path);
 }
 
 void OpenFolder(std::string_view name, int make_levels) {
@@ -445,7 +447,7 @@ void LockFolder(std::string_view name) {
 
 std::string OpenedFolderPath(std::string_view name) {
   const Handle folder = OpenedOrNone(std::string(name));
-  return folder == kNoHandle ? "" : Os().FolderPath(folder);
+  return folder == kNoHandle ? "" : FileCalls().FolderPath(folder);
 }
 
 std::string ShownPath(const std::string& path) {
@@ -460,7 +462,7 @@ void ProveWritable(std::string_view name) {
 void UseAsStandardInput(std::string_view name) {
   const std::string path(name);
   bool is_folder = false;
-  const int code = Os().UseAsStandardInput(path, is_folder);
+  const int code = FileCalls().UseAsStandardInput(path, is_folder);
   if (is_folder) FailOn(kAccessDenied, "open", path, kNotRegular);
   if (code == kFileNotFound) StopOnMissing(path);
   if (code != 0) FailOn(code, "open", path);

@@ -49,7 +49,8 @@ bool OthersInStickyFolder(Handle dir, const std::string& name, const FileSystem:
                           int& code) {
   if (entry.owner == FileSystem::Owner::kThisUser || entry.kind == FileSystem::Kind::kMissing)
     return false;
-  const FileSystem::Entry folder = Os().Look(dir, dir == kNoHandle ? FolderOf(name) : ".", code);
+  const FileSystem::Entry folder =
+      FileCalls().Look(dir, dir == kNoHandle ? FolderOf(name) : ".", code);
   return code == 0 && folder.sticky && folder.owner != FileSystem::Owner::kThisUser;
 }
 
@@ -67,19 +68,19 @@ Result CheckStep(const std::string& path, const FileSystem::Entry& entry,
 Result Step(Handle& at, FileSystem::Entry& here, const std::string& name, const std::string& path,
             bool make, std::string_view what, const std::string& place, bool keep_at = false) {
   int code = 0;
-  FileSystem::Entry entry = Os().Look(at, name, code);
+  FileSystem::Entry entry = FileCalls().Look(at, name, code);
   if (code == 0 && entry.kind == FileSystem::Kind::kMissing && make) {
-    if ((code = Os().MakeFolder(at, name))) return FailureOf(code, "make folder", path);
-    entry = Os().Look(at, name, code);  // made, or made by someone else meanwhile
+    if ((code = FileCalls().MakeFolder(at, name))) return FailureOf(code, "make folder", path);
+    entry = FileCalls().Look(at, name, code);  // made, or made by someone else meanwhile
   }
   if (code != 0) return FailureOf(code, what, place);
   if (entry.kind == FileSystem::Kind::kLink)
     if (Result refused = CheckStep(path, entry, here); Failed(refused)) return refused;
   // A name that was no link is opened as none, so that one put there meanwhile is not followed.
   const bool link = entry.kind == FileSystem::Kind::kLink;
-  const Handle next = Os().OpenFolder(at, name, link, code);
+  const Handle next = FileCalls().OpenFolder(at, name, link, code);
   if (next == kNoHandle) return FailureOf(code, what, place);
-  code = keep_at ? 0 : Os().Close(at);
+  code = keep_at ? 0 : FileCalls().Close(at);
   at = next;
   if (code != 0) return FailureOf(code, what, place);
   if (!link) {
@@ -88,8 +89,8 @@ Result Step(Handle& at, FileSystem::Entry& here, const std::string& name, const 
     return CheckStep(path, entry, in);
   }
   // Through a link: the folder it leads to, in the folder that really holds it.
-  FileSystem::Entry parent = Os().Look(at, "..", code);
-  if (code == 0) here = Os().Look(at, ".", code);
+  FileSystem::Entry parent = FileCalls().Look(at, "..", code);
+  if (code == 0) here = FileCalls().Look(at, ".", code);
   if (code != 0) return FailureOf(code, what, place);
   return CheckStep(path, here, parent);
 }
@@ -104,7 +105,7 @@ std::size_t LastSeparator(const std::string& name) {
 
 }  // namespace
 
-FileSystem& Os() { return platform::CurrentFileSystem(); }
+FileSystem& FileCalls() { return platform::CurrentFileSystem(); }
 
 std::string In(const std::string& folder, std::string_view name) {
   return folder + "/" + std::string(name);
@@ -113,27 +114,30 @@ std::string In(const std::string& folder, std::string_view name) {
 // Callers hold the file layer's lock, which keeps the count one at a time.
 std::string NextTemporaryName(const std::string& name) {
   static unsigned counter = 0;
-  return FolderOf(name) + "/." + BaseOf(name) + "." + std::to_string(Os().ProcessId()) + "." +
-         std::to_string(counter++) + ".tmp";
+  return FolderOf(name) + "/." + BaseOf(name) + "." + std::to_string(FileCalls().ProcessId()) +
+         "." + std::to_string(counter++) + ".tmp";
 }
 
 // The file calls on paths in the folder dir.
 int Rename(Handle dir, const std::string& from, const std::string& to) {
-  return Os().Replace(dir, NameIn(dir, from), NameIn(dir, to));
+  return FileCalls().Replace(dir, NameIn(dir, from), NameIn(dir, to));
 }
-int Remove(Handle dir, const std::string& path) { return Os().Delete(dir, NameIn(dir, path)); }
+int Remove(Handle dir, const std::string& path) {
+  return FileCalls().Delete(dir, NameIn(dir, path));
+}
 int SyncFolder(Handle dir, const std::string& folder) {
-  if (dir != kNoHandle) return Os().SyncFolder(dir);
+  if (dir != kNoHandle) return FileCalls().SyncFolder(dir);
   int code = 0;
-  const Handle opened = Os().OpenFolder(kNoHandle, folder, true, code);
+  const Handle opened = FileCalls().OpenFolder(kNoHandle, folder, true, code);
   if (opened == kNoHandle) return code;
-  code = Os().SyncFolder(opened);
-  Os().Close(opened);
+  code = FileCalls().SyncFolder(opened);
+  FileCalls().Close(opened);
   return code;
 }
 
 bool Present(Handle dir, const std::string& path, int& code) {
-  return Os().Look(dir, NameIn(dir, path), code).kind != FileSystem::Kind::kMissing && code == 0;
+  return FileCalls().Look(dir, NameIn(dir, path), code).kind != FileSystem::Kind::kMissing &&
+         code == 0;
 }
 
 Result FailureOf(int code, std::string_view what, std::string_view name, std::string_view why) {
@@ -170,15 +174,15 @@ Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder) 
     to_make = Joined(to_make, steps[i]);
   const std::string_view what = levels > 0 ? "make folder" : "open folder";
   int code = 0;
-  Handle at = Os().OpenFolder(kNoHandle, steps.front(), true, code);
+  Handle at = FileCalls().OpenFolder(kNoHandle, steps.front(), true, code);
   if (at == kNoHandle) return FailureOf(code, what, levels > 0 ? to_make : steps.front());
-  FileSystem::Entry here = Os().Look(at, ".", code);
+  FileSystem::Entry here = FileCalls().Look(at, ".", code);
   Result result;
   if (code != 0) {
     result = FailureOf(code, what, steps.front());
   } else if (steps.front() == ".") {
     // The working directory: the folder it is in may be a shared one.
-    const FileSystem::Entry parent = Os().Look(at, "..", code);
+    const FileSystem::Entry parent = FileCalls().Look(at, "..", code);
     result = code != 0 ? FailureOf(code, what, ".") : CheckStep(".", here, parent);
   }
   std::string walked = steps.front();
@@ -188,7 +192,7 @@ Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder) 
                   levels > 0 && i < first_made ? to_make : walked);
   }
   if (Failed(result)) {
-    Os().Close(at);
+    FileCalls().Close(at);
     return result;
   }
   folder = at;
@@ -199,24 +203,24 @@ Result OpenPrivateFolder(Handle parent, const std::string& path, Handle& folder)
   folder = kNoHandle;
   const std::string name = NameIn(parent, path);
   int code = 0;
-  FileSystem::Entry entry = Os().Look(parent, name, code);
+  FileSystem::Entry entry = FileCalls().Look(parent, name, code);
   if (code == 0 && entry.kind == FileSystem::Kind::kMissing) {
-    if ((code = Os().MakeFolder(parent, name))) return FailureOf(code, "make folder", path);
-    entry = Os().Look(parent, name, code);  // made, or made by someone else meanwhile
+    if ((code = FileCalls().MakeFolder(parent, name))) return FailureOf(code, "make folder", path);
+    entry = FileCalls().Look(parent, name, code);  // made, or made by someone else meanwhile
   }
   if (code != 0) return FailureOf(code, "open folder", path);
   if (entry.kind == FileSystem::Kind::kLink)
     return FailureOf(kAccessDenied, "open folder", path, kALinkNotOurs);
   if (entry.owner != FileSystem::Owner::kThisUser)
     return FailureOf(kAccessDenied, "open folder", path, kOthersOwnFolder);
-  const Handle opened = Os().OpenFolder(parent, name, false, code);
+  const Handle opened = FileCalls().OpenFolder(parent, name, false, code);
   if (opened == kNoHandle) return FailureOf(code, "open folder", path);
   // Looked at again through the opening: what was at the name may have been swapped meanwhile.
-  entry = Os().Look(opened, ".", code);
+  entry = FileCalls().Look(opened, ".", code);
   if (code == 0 && entry.owner != FileSystem::Owner::kThisUser) code = kAccessDenied;
-  if (code == 0) code = Os().MakePrivate(opened);
+  if (code == 0) code = FileCalls().MakePrivate(opened);
   if (code != 0) {
-    Os().Close(opened);
+    FileCalls().Close(opened);
     return FailureOf(code, "open folder", path,
                      entry.owner != FileSystem::Owner::kThisUser ? kOthersOwnFolder : "");
   }
@@ -228,12 +232,12 @@ Result OpenFolderIn(Handle parent, const std::string& path, bool make, Handle& f
   folder = kNoHandle;
   const std::string_view what = make ? "make folder" : "open folder";
   int code = 0;
-  FileSystem::Entry here = Os().Look(parent, ".", code);
+  FileSystem::Entry here = FileCalls().Look(parent, ".", code);
   if (code != 0) return FailureOf(code, what, path);
   Handle at = parent;
   const Result result = Step(at, here, BaseOf(path), path, make, what, path, true);
   if (Failed(result)) {
-    if (at != parent) Os().Close(at);
+    if (at != parent) FileCalls().Close(at);
     return result;
   }
   folder = at;
@@ -242,7 +246,7 @@ Result OpenFolderIn(Handle parent, const std::string& path, bool make, Handle& f
 
 Result HoldOpenFolder(Handle folder, const std::string& path) {
   bool not_regular = false;
-  const int code = Os().HoldFolder(folder, not_regular);
+  const int code = FileCalls().HoldFolder(folder, not_regular);
   if (code == kFolderInUse) return FailureOf(code, "lock folder", path, kInUse);
   if (code != 0) return FailureOf(code, "lock folder", path, not_regular ? kLockNotAFile : "");
   return {};
@@ -253,21 +257,21 @@ Result ProveWritable(Handle folder, const std::string& path) {
   for (bool again = false;; again = true) {
     int code = 0;
     bool exists = false;
-    const Handle file = Os().CreateNew(folder, probe, false, code, exists);
+    const Handle file = FileCalls().CreateNew(folder, probe, false, code, exists);
     if (file != kNoHandle) {
-      code = Os().Close(file);
-      if (const int deleted = Os().Delete(folder, probe)) code = deleted;
+      code = FileCalls().Close(file);
+      if (const int deleted = FileCalls().Delete(folder, probe)) code = deleted;
       return code != 0 ? FailureOf(code, "write in folder", path) : Result{};
     }
     if (!exists || again) return FailureOf(code, "write in folder", path);
     // Left by a run killed between the two calls: this run holds the folder, the name is its.
-    if ((code = Os().Delete(folder, probe))) return FailureOf(code, "write in folder", path);
+    if ((code = FileCalls().Delete(folder, probe))) return FailureOf(code, "write in folder", path);
   }
 }
 
 Result CheckEntry(Handle dir, const std::string& name, FileSystem::Entry& entry) {
   int code = 0;
-  entry = Os().Look(dir, NameIn(dir, name), code);
+  entry = FileCalls().Look(dir, NameIn(dir, name), code);
   if (code != 0) return FailureOf(code, "create", name);
   if (!Replaceable(entry.kind)) return FailureOf(kAccessDenied, "create", name, kNotRegular);
   if (OthersInStickyFolder(dir, name, entry, code))
@@ -287,7 +291,7 @@ Result MakeTemporary(Handle folder, const std::string& name, bool readable, Hand
     temp_name = NextTemporaryName(name);
     int code = 0;
     bool exists = false;
-    handle = Os().CreateNew(folder, NameIn(folder, temp_name), readable, code, exists);
+    handle = FileCalls().CreateNew(folder, NameIn(folder, temp_name), readable, code, exists);
     if (handle != kNoHandle) return {};
     if (!exists) return FailureOf(code, "create", name);
   }

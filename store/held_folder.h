@@ -39,8 +39,9 @@ std::string In(const std::string& folder, std::string_view name);
 // the folder is kNoHandle.
 std::string NameIn(Handle folder, const std::string& path);
 
-// The file system every call of the store goes through (the system's, or a test's twin).
-platform::FileSystem& Os();
+// The file system every call of the store goes through: the system's, or the twin a test has
+// put in its place.
+platform::FileSystem& FileCalls();
 
 // Opens the folder at path, walking it from its start one name at a time and making its last
 // make_levels folders when they are missing. Refused, naming the step: a link of another user

@@ -37,13 +37,14 @@ Result StartRecord(OutputSet& set, const std::string& name) {
   const std::string record = In(set.folder, kRecordName);
   int code = 0;
   bool exists = false;
-  set.record = Os().CreateNew(set.dir, NameIn(set.dir, record), false, code, exists);
+  set.record = FileCalls().CreateNew(set.dir, NameIn(set.dir, record), false, code, exists);
   if (set.record == kNoHandle)
     return FailureOf(code, "create", name, exists ? kRecordInTheWay : "");
   set.record_made = true;
-  if (set.private_files && (code = Os().MakePrivate(set.record)))
+  if (set.private_files && (code = FileCalls().MakePrivate(set.record)))
     return FailureOf(code, "create", record);
-  if ((code = Os().Write(set.record, RecordHeader()))) return FailureOf(code, "write", record);
+  if ((code = FileCalls().Write(set.record, RecordHeader())))
+    return FailureOf(code, "write", record);
   return {};
 }
 
@@ -59,13 +60,13 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
     if (taken) continue;
     const std::string backup_name = In(set.folder, BackupNameOf(BaseOf(temp_name)));
     const RecordEntry entry = {BaseOf(name), BaseOf(temp_name), BaseOf(backup_name), {}};
-    if ((code = Os().Write(set.record, RecordLine(entry))))
+    if ((code = FileCalls().Write(set.record, RecordLine(entry))))
       return FailureOf(code, "write", In(set.folder, kRecordName));
     bool exists = false;
-    handle = Os().CreateNew(set.dir, NameIn(set.dir, temp_name), false, code, exists);
+    handle = FileCalls().CreateNew(set.dir, NameIn(set.dir, temp_name), false, code, exists);
     if (handle != kNoHandle) {
       set.outputs.push_back({name, temp_name, backup_name});
-      if (set.private_files && (code = Os().MakePrivate(handle))) {
+      if (set.private_files && (code = FileCalls().MakePrivate(handle))) {
         set.outputs.back().handle = handle;  // closed by the stop
         return FailureOf(code, "create", name);
       }
@@ -88,20 +89,20 @@ Result CheckFinalNames(OutputSet& set) {
 
 void CloseOutputs(OutputSet& set) {
   for (Output& output : set.outputs) {
-    if (output.handle != kNoHandle) Os().Close(output.handle);
+    if (output.handle != kNoHandle) FileCalls().Close(output.handle);
     output.handle = kNoHandle;
   }
 }
 
 // Waits for the write-back EndOutput started of one: on the disk and closed.
 Result SyncOutput(OutputSet& set, Output& output) {
-  if (const int code = Os().Sync(output.handle)) {
+  if (const int code = FileCalls().Sync(output.handle)) {
     CloseOutputs(set);
     return FailureOf(code, "write", output.name);
   }
   const Handle handle = output.handle;
   output.handle = kNoHandle;
-  if (const int code = Os().Close(handle)) {
+  if (const int code = FileCalls().Close(handle)) {
     CloseOutputs(set);
     return FailureOf(code, "close", output.name);
   }
@@ -120,19 +121,19 @@ Result SealRecord(OutputSet& set) {
     entries.push_back(
         {BaseOf(output.name), BaseOf(output.temp_name), BaseOf(output.backup_name), output.sum});
   set.stage = OutputSet::Stage::kCommitting;
-  if (int code = Os().Write(set.record, RecordEnd(entries)))
+  if (int code = FileCalls().Write(set.record, RecordEnd(entries)))
     return FailureOf(code, "write", record);
-  if (int code = Os().StartWriteBack(set.record)) return FailureOf(code, "write", record);
+  if (int code = FileCalls().StartWriteBack(set.record)) return FailureOf(code, "write", record);
   return {};
 }
 
 // Waits for the record's write-back and closes it.
 Result SyncRecord(OutputSet& set) {
   const std::string record = In(set.folder, kRecordName);
-  if (int code = Os().Sync(set.record)) return FailureOf(code, "write", record);
+  if (int code = FileCalls().Sync(set.record)) return FailureOf(code, "write", record);
   const Handle handle = set.record;
   set.record = kNoHandle;
-  if (int code = Os().Close(handle)) return FailureOf(code, "close", record);
+  if (int code = FileCalls().Close(handle)) return FailureOf(code, "close", record);
   return {};
 }
 
@@ -189,14 +190,15 @@ void RemoveTemporaries(const OutputSet& set) {
 Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
   int code = 0;
   bool not_regular = false;
-  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
+  const Handle file = FileCalls().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
   if (file == kNoHandle) return FailureOf(code, "recover", path, not_regular ? kNotARecord : "");
   std::string text;
   char chunk[4096];
   long n = 0;
-  while (text.size() <= kLongestRecord && (n = Os().Read(file, chunk, sizeof chunk, code)) > 0)
+  while (text.size() <= kLongestRecord &&
+         (n = FileCalls().Read(file, chunk, sizeof chunk, code)) > 0)
     text.append(chunk, static_cast<std::size_t>(n));
-  Os().Close(file);
+  FileCalls().Close(file);
   if (n < 0) return FailureOf(code, "recover", path);
   if (text.size() > kLongestRecord || !ParseRecord(text, record))
     return FailureOf(kAccessDenied, "recover", path, kNotARecord);
@@ -209,17 +211,17 @@ Result ReadRecord(Handle dir, const std::string& path, CommitRecord& record) {
 bool Holds(Handle dir, const std::string& path, const FileSum& sum) {
   int code = 0;
   bool not_regular = false;
-  const Handle file = Os().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
+  const Handle file = FileCalls().OpenToRead(dir, NameIn(dir, path), false, code, not_regular);
   if (file == kNoHandle) return false;
   ContentSum read;
   char chunk[16384];
   long n = 0;
   std::uint64_t size = 0;
-  while (size <= sum.size && (n = Os().Read(file, chunk, sizeof chunk, code)) > 0) {
+  while (size <= sum.size && (n = FileCalls().Read(file, chunk, sizeof chunk, code)) > 0) {
     read.Add({chunk, static_cast<std::size_t>(n)});
     size += static_cast<std::uint64_t>(n);
   }
-  Os().Close(file);
+  FileCalls().Close(file);
   return n >= 0 && size == sum.size && read.Sum() == sum;
 }
 
@@ -248,7 +250,8 @@ Result HoldTheirSums(Handle dir, const std::string& folder, const CommitRecord& 
 Result SyncRecorded(Handle dir, const std::string& folder, const CommitRecord& record) {
   for (const RecordEntry& entry : record.entries) {
     const std::string temp = In(folder, entry.temp_name);
-    if (int code = Os().SyncExisting(dir, NameIn(dir, temp)); code != 0 && code != kFileNotFound)
+    if (int code = FileCalls().SyncExisting(dir, NameIn(dir, temp));
+        code != 0 && code != kFileNotFound)
       return FailureOf(code, "write", temp, kFinishing);
   }
   if (int code = SyncFolder(dir, folder)) return FailureOf(code, "sync folder", folder, kFinishing);
@@ -291,7 +294,7 @@ Result UndoRecorded(Handle dir, const std::string& folder, const CommitRecord& r
 // The record at path when it is one of the program's own; present tells whether any is there.
 Result ReadOwnRecord(Handle dir, const std::string& path, bool& present, CommitRecord& record) {
   int code = 0;
-  const FileSystem::Entry entry = Os().Look(dir, NameIn(dir, path), code);
+  const FileSystem::Entry entry = FileCalls().Look(dir, NameIn(dir, path), code);
   present = entry.kind != FileSystem::Kind::kMissing;
   if (code != 0) return FailureOf(code, "recover", path);
   if (!present) return {};
@@ -339,7 +342,8 @@ Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle, co
   Output* output = Find(set, temp_name);
   output->handle = handle;
   output->sum = sum;
-  if (const int code = Os().StartWriteBack(handle)) return FailureOf(code, "write", output->name);
+  if (const int code = FileCalls().StartWriteBack(handle))
+    return FailureOf(code, "write", output->name);
   output->complete = true;
   return {};
 }
@@ -378,7 +382,7 @@ Result CommitOutputSet(OutputSet& set) {
 
 void AbandonOutputSet(OutputSet& set) {
   CloseOutputs(set);
-  if (set.record != kNoHandle) Os().Close(set.record);
+  if (set.record != kNoHandle) FileCalls().Close(set.record);
   set.record = kNoHandle;
   const std::string record = In(set.folder, kRecordName);
   switch (set.stage) {
@@ -412,14 +416,14 @@ Result StageOutputSet(OutputSet& set) {
   const std::string record = In(set.folder, kRecordName);
   const Handle handle = set.record;
   set.record = kNoHandle;
-  if (const int code = Os().Close(handle)) {
+  if (const int code = FileCalls().Close(handle)) {
     CloseOutputs(set);
     return FailureOf(code, "close", record);
   }
   for (Output& output : set.outputs) {
     const Handle file = output.handle;
     output.handle = kNoHandle;
-    if (const int code = Os().Close(file)) {
+    if (const int code = FileCalls().Close(file)) {
       CloseOutputs(set);
       return FailureOf(code, "close", output.name);
     }
