@@ -115,8 +115,16 @@ BatchOutcome RunVariants(const std::string& variants_file, int jobs, SetRunner& 
   return outcome;
 }
 
+std::string DefaultFolderName(std::string_view variants_file) {
+  std::string name(variants_file.substr(variants_file.find_last_of("/\\") + 1));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+  return NameProblem(name).empty() ? name : std::string(kFallbackFolder);
+}
+
 void RunBatch(const std::string& variants_file, int jobs) {
   platform::WatchSignals();  // the batch waits on its workers: a signal must reach it meanwhile
+  // Without -o, a folder of the batch's own: its sets and summary apart from a run's files.
+  store::UseDefaultSubfolder(DefaultFolderName(variants_file));
   WorkerRunner runner;
   const BatchOutcome outcome = RunVariants(variants_file, jobs, runner);
   const std::string last = "Наборов: " + std::to_string(outcome.sets) + ", готово " +

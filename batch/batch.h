@@ -39,4 +39,10 @@ BatchOutcome RunVariants(const std::string& variants_file, int jobs, SetRunner& 
 // outcome's status.
 [[noreturn]] void RunBatch(const std::string& variants_file, int jobs);
 
+// The folder a batch of this variants file writes into when no -o names one: the file's name
+// without its extension, in the documents folder's "Экономик" (kFallbackFolder where that is no
+// name a set's folder could take).
+inline constexpr std::string_view kFallbackFolder = "пакет";
+std::string DefaultFolderName(std::string_view variants_file);
+
 }  // namespace batch

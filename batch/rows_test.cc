@@ -4,11 +4,29 @@
 
 #include <chrono>
 
+#include "batch/batch.h"
 #include "batch/case_folding_table.h"
 #include "platform/process/error_stop.h"
 
 namespace batch {
 namespace {
+
+TEST(BatchRowsTest, WithoutAFolderGivenABatchWritesIntoOneNamedAfterItsFile) {
+  struct Case {
+    const char* file;
+    std::string_view folder;
+  } cases[] = {
+      {"sets.csv", "sets"},                      // the extension dropped
+      {"/home/u/варианты.csv", "варианты"},      // the folder of the file is not the name's
+      {"C:\\Users\\u\\group 7.txt", "group 7"},  // nor on Windows
+      {"a.b.csv", "a.b"},                        // only the last extension
+      {"noext", "noext"},
+      {".hidden.csv", kFallbackFolder},  // a leading dot: no set's name
+      {"CON.csv", kFallbackFolder},      // a Windows device
+      {"x/", kFallbackFolder},           // no name at all
+  };
+  for (const Case& c : cases) EXPECT_EQ(DefaultFolderName(c.file), c.folder) << c.file;
+}
 
 TEST(BatchRowsTest, FieldsAsASpreadsheetWritesThem) {
   const struct {

@@ -16,13 +16,12 @@
 
 namespace batch {
 
-
 // A set of the batch: its row, where it stands in the file, and what became of it.
 struct BatchSet {
   std::size_t line = 0;
   BatchRow row;
-  bool done = false;  // its row is in the summary
-  int status = 0;     // how its run ended: 0 when its files stand
+  bool done = false;        // its row is in the summary
+  int status = 0;           // how its run ended: 0 when its files stand
   calc::YearValues year{};  // the year's results (calc::kYearResults)
 };
 

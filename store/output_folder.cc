@@ -11,14 +11,17 @@ namespace {
 // file of the output set and the closing line must all name the same folder, and the documents
 // folder is looked up only once.
 std::string output;
-// Whether output is the program's own folder in the documents folder, which may be missing too.
+// Whether output is the program's own folder in the documents folder, which may be missing too,
+// and how many folders below the documents folder it is.
 bool in_documents = false;
+int levels_in_documents = 1;
 
 }  // namespace
 
 void ChooseOutputFolder(std::string folder) {
   // Made absolute, so that the error lines and the closing line name it wherever one stands.
   in_documents = false;
+  levels_in_documents = 1;
   output = folder.empty() ? folder : platform::AbsolutePath(std::move(folder));
 }
 
@@ -30,13 +33,20 @@ const std::string& OutputFolder() {
   return output;
 }
 
+void UseDefaultSubfolder(std::string_view name) {
+  if (!output.empty()) return;
+  OutputFolder();
+  output.append("/").append(name);
+  levels_in_documents = 2;
+}
+
 std::string OutputPath(std::string_view name) { return OutputFolder() + "/" + std::string(name); }
 
 void MakeOutputFolder() {
   // The documents folder, all of the path before the program's own folder, may be missing on a
   // fresh account. Made as the path is walked, and opened for the run.
   const std::string& folder = OutputFolder();  // settles in_documents
-  OpenFolder(folder, in_documents ? 2 : 1);
+  OpenFolder(folder, in_documents ? 1 + levels_in_documents : 1);
 }
 
 }  // namespace store

@@ -10,6 +10,9 @@ namespace store {
 // documents folder. Settled at the first call of OutputFolder.
 void ChooseOutputFolder(std::string folder);
 const std::string& OutputFolder();
+// Where no folder was given with -o: the folder name in the documents folder's "Экономик"
+// instead, made with it (a batch's, so that its sets and summary stand apart from a run's files).
+void UseDefaultSubfolder(std::string_view name);
 // The path of a file of that name in the output folder.
 std::string OutputPath(std::string_view name);
 

@@ -43,6 +43,16 @@ chmod 755 "$work/o1/.ekonomik-batch" "$work/o1/.ekonomik-batch/0"
 batch "$work/o1" || fail "one set again: status $? ($(cat "$work/err"))"
 [ "$(stat -c %a "$work/o1/.ekonomik-batch/0")" = 700 ] || fail "a widened worker folder stayed wide"
 
+# --- Without -o: a folder of the batch's own in the documents folder, named after its file.
+rm -rf "$work/run/home/Documents"
+(cd "$work/run" && "$program" --batch "$work/one.csv" -j 2 >"$work/out" 2>"$work/err")
+status=$?
+own="$work/run/home/Documents/Экономик/one"
+[ "$status" = 0 ] || fail "no -o: status $status ($(cat "$work/err"))"
+[ -s "$own/summary.csv" ] && [ -s "$own/пример/index.html" ] ||
+  fail "no -o: no summary and set in $own ($(ls -A "$work/run/home/Documents/Экономик" 2>&1))"
+grep -qF "$own/summary.html" "$work/out" || fail "no -o: the last line names $(tail -n 1 "$work/out")"
+
 # --- A link at the batch's folder, or at a worker's, is refused with 5, naming it, and nothing
 # is written where it leads.
 for at in .ekonomik-batch .ekonomik-batch/0; do
