@@ -413,11 +413,6 @@ void RecoverOutputs(std::string_view folder) {
   StopOn(RecoverOutputSet(path, OpenedOrNone(path)));
 }
 
-void MakeFolder(std::string_view name) {
-  const std::string path(name);
-  if (const int code = FileCalls().MakeFolder(kNoHandle, path)) FailOn(code, "make folder", path);
-}
-
 void OpenFolder(std::string_view name, int make_levels) {
   OpenFolderOnce(std::string(name), make_levels);
 }

@@ -128,9 +128,6 @@ void CloseFile(File& file);
 // replace. An output later made at a name looked at so is not looked at again until the commit.
 void CheckReplaceable(std::string_view name);
 
-// Makes the folder unless it is one already; a failure stops with the code of its cause.
-void MakeFolder(std::string_view name);
-
 // Opens the folder for the rest of the run, making its last make_levels folders when missing:
 // from here on every file the run makes, replaces, deletes or looks at in it goes through this
 // opening, whatever its path names later. A link of another user in a shared folder, or another

@@ -226,9 +226,9 @@ TEST(FilesDeathTest, FailuresStopWithTheirCodes) {
          CreateOutput(f, ".");
        },
        kAccessDenied, "error 5"},
-      {"a folder in the way", [] { MakeFolder("plain"); }, kPathNotFound,
+      {"a file in the way of a folder to make", [] { OpenFolder("plain", 1); }, kPathNotFound,
        "Runtime error 3 at make folder \"plain\"\\."},
-      {"a folder without its parent", [] { MakeFolder("none/d"); }, kPathNotFound,
+      {"a folder to make without its parent", [] { OpenFolder("none/d", 1); }, kPathNotFound,
        "Runtime error 3 at make folder \"none/d\"\\."},
       // What lies at the commit record's name is read, never acted on, unless it is one.
       {"a file of someone else's as the commit record",
@@ -266,10 +266,12 @@ TEST(FilesTest, ReadingCutsLongLinesAndTakesOnlyTheBytesAskedFor) {
   EXPECT_EQ(buffer[2047], 'a');
 }
 
-TEST(FilesTest, MakeFolderAcceptsAFolderThatIsThere) {
+TEST(FilesTest, AFolderToMakeIsMadeOrTakenAsItIs) {
   ScratchFolder folder;
-  MakeFolder("d");
-  MakeFolder("d");
+  OpenFolder("d", 1);
+  EXPECT_TRUE(fs::is_directory("d"));
+  UseFileSystem(nullptr);  // a start of its own: the folder opened before is forgotten
+  OpenFolder("d", 1);
   EXPECT_TRUE(fs::is_directory("d"));
 }
 
