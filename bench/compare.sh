@@ -273,11 +273,21 @@ instructions() {
 disk="a disk ($(findmnt -n -o FSTYPE -T "$build" 2>/dev/null || stat -f -c %T "$build"))"
 tmpfs=""
 [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && tmpfs=/dev/shm
-single "$disk" "$build" 1.00
-if [ -n "$tmpfs" ]; then single tmpfs "$tmpfs" 1.50; else echo "single run on tmpfs: none"; fi
-batch "$disk" "$build"
-[ -z "$tmpfs" ] || batch tmpfs "$tmpfs"
-one_by_one "$disk" "$build" peer
-[ -z "$tmpfs" ] || one_by_one tmpfs "$tmpfs"
-what_if "$disk" "$build"
-if command -v valgrind >/dev/null; then instructions "$build"; fi
+# EKONOMIK_BENCH_STAGES: the stages to run, of single batch one_by_one what_if instructions (all
+# of them when unset).
+stages=" ${EKONOMIK_BENCH_STAGES:-single batch one_by_one what_if instructions} "
+stage() { case "$stages" in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
+if stage single; then
+  single "$disk" "$build" 1.00
+  if [ -n "$tmpfs" ]; then single tmpfs "$tmpfs" 1.50; else echo "single run on tmpfs: none"; fi
+fi
+if stage batch; then
+  batch "$disk" "$build"
+  [ -z "$tmpfs" ] || batch tmpfs "$tmpfs"
+fi
+if stage one_by_one; then
+  one_by_one "$disk" "$build" peer
+  [ -z "$tmpfs" ] || one_by_one tmpfs "$tmpfs"
+fi
+if stage what_if; then what_if "$disk" "$build"; fi
+if stage instructions && command -v valgrind >/dev/null; then instructions "$build"; fi

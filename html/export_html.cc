@@ -17,7 +17,6 @@ namespace {
 // The whole page of a report is about this long (38 KB for the example's figures), so that its
 // storage is made once.
 constexpr std::size_t kUsualPageSize = 64 * 1024;
-constexpr std::size_t kWritePiece = 2048;
 
 void AddLine(Page& page, std::string_view text) {
   page.bytes += text;
@@ -80,10 +79,7 @@ void WritePage(Page& page) {
   AddLine(page, "</html>");
   store::File HtmlFile;
   store::CreateOutput(HtmlFile, store::OutputPath(kPageName));
-  // In pieces of a few kilobytes: a longer copy into the file's buffer is made by the processor's
-  // string move, which the instruction count (callgrind) takes a byte at a time.
-  for (std::size_t at = 0; at < page.bytes.size(); at += kWritePiece)
-    store::WriteBytes(HtmlFile, std::string_view(page.bytes).substr(at, kWritePiece));
+  store::WriteBytes(HtmlFile, page.bytes);
   store::CloseFile(HtmlFile);
 }
 

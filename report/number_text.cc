@@ -121,8 +121,9 @@ std::string IntegerText(std::int32_t value, std::int16_t width) {
   return text;
 }
 
-NumberTexts::NumberTexts() : slots_(new Slot[std::size_t{1} << kSlotBits]) {
-  for (std::size_t i = 0; i < std::size_t{1} << kSlotBits; ++i) slots_[i].exponent = kNoExponent;
+NumberTexts::NumberTexts()
+    : slots_(new Slot[kSlots]), texts_(new char[kSlots * kLongestNumberText]) {
+  for (std::size_t i = 0; i < kSlots; ++i) slots_[i].exponent = kNoExponent;
 }
 
 std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
@@ -131,16 +132,18 @@ std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
       value.significand() ^ (std::uint64_t{value.exponent()} << 1) ^ (value.negative() ? 1u : 0u);
   const std::size_t index = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);
   Slot& slot = slots_[index];
+  if (slot.exponent == kNoExponent) slot.text = texts_given_++;
+  char* const text = &texts_[std::size_t{slot.text} * kLongestNumberText];
   // The exponent first: only a slot taken has its other bytes made.
   if (slot.exponent != value.exponent() || slot.significand != value.significand() ||
       slot.negative != value.negative() || slot.decimals != decimals) {
     slot.significand = value.significand();
     slot.exponent = value.exponent();
     slot.negative = value.negative();
-    slot.decimals = decimals;
-    slot.length = static_cast<std::uint8_t>(WriteNumberText(slot.text, value, decimals));
+    slot.decimals = static_cast<std::int8_t>(decimals);
+    slot.length = static_cast<std::uint8_t>(WriteNumberText(text, value, decimals));
   }
-  return {slot.text, slot.length};
+  return {text, slot.length};
 }
 
 }  // namespace report

@@ -37,17 +37,21 @@ class NumberTexts {
 
  private:
   static constexpr int kSlotBits = 10;
-  // Plain bytes, the value by its bits; an empty slot's exponent is one no Extended has, and its
-  // other bytes are left as they are until a number takes it.
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  // The value by its bits; an empty slot's exponent is one no Extended has. The slots are small and
+  // their texts apart, handed out as slots are first taken, so that a run touches the memory of
+  // the texts it makes and not of every slot (a fresh page costs a fault).
   struct Slot {
     std::uint64_t significand;
     std::uint16_t exponent;
     bool negative;
     std::uint8_t length;
-    std::int32_t decimals;
-    char text[kLongestNumberText];
+    std::int8_t decimals;
+    std::uint16_t text;  // its text's place in texts_, in kLongestNumberText bytes
   };
   std::unique_ptr<Slot[]> slots_;
+  std::unique_ptr<char[]> texts_;
+  std::uint16_t texts_given_ = 0;
 };
 
 }  // namespace report

@@ -27,8 +27,11 @@ using platform::StopCause;
 using platform::WaitForStop;
 namespace {
 
-// Room for the whole page (38 KB), so that each output goes to the system in one write.
+// Room for the whole report (16 KB), so that each output goes to the system in one write.
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
+// A piece this large (the page, a chart's pixels) is sent as it is once what waits is sent: copied
+// through the buffer it would only touch as many fresh pages of memory again.
+constexpr std::size_t kSendAsItIs = 8 * 1024;
 
 // The one way a failure of the file layer ends the run.
 [[noreturn]] void Stop(const Result& failure) { ErrorStop(failure.code, failure.place); }
@@ -161,13 +164,17 @@ OutputSet& SetOf(const std::string& name) {
   return Files().sets.back();
 }
 
-void Flush(File& file) {
-  if (!file.temp_name.empty()) file.sum.Add(file.buffer);
-  if (const int code = FileCalls().Write(file.handle, file.buffer)) {
+void Send(File& file, std::string_view bytes) {
+  if (!file.temp_name.empty()) file.sum.Add(bytes);
+  if (const int code = FileCalls().Write(file.handle, bytes)) {
     // What was sent stays in the file; the rest is lost with the run.
     file.buffer.clear();
     Fail(code, "write", file);
   }
+}
+
+void Flush(File& file) {
+  Send(file, file.buffer);
   file.buffer.clear();
 }
 
@@ -312,6 +319,10 @@ void CreateOutput(File& file, std::string_view name) {
 }
 
 void WriteBytes(File& file, std::string_view bytes) {
+  if (bytes.size() >= kSendAsItIs) {
+    if (!file.buffer.empty()) Flush(file);
+    return Send(file, bytes);
+  }
   if (file.buffer.capacity() < kWriteBufferSize) file.buffer.reserve(kWriteBufferSize);
   file.buffer.append(bytes);
   if (file.buffer.size() >= kWriteBufferSize) Flush(file);
