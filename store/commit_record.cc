@@ -153,7 +153,17 @@ void ContentSum::Add(std::string_view bytes) {
     MixBlock(pending_);
     pending_size_ = 0;
   }
-  for (; bytes.size() >= kBlock; bytes.remove_prefix(kBlock)) MixBlock(bytes.data());
+  // The lanes kept apart from the object while the blocks go by: written through the object they
+  // would be stored and loaded again at every block, as the bytes might be the lanes' own.
+  std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+  for (; bytes.size() >= kBlock; bytes.remove_prefix(kBlock)) {
+    const char* block = bytes.data();
+    a = Mixed(a, Word(block));
+    b = Mixed(b, Word(block + 8));
+    c = Mixed(c, Word(block + 16));
+    d = Mixed(d, Word(block + 24));
+  }
+  lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
   std::memcpy(pending_, bytes.data(), bytes.size());
   pending_size_ = bytes.size();
 }
