@@ -1,8 +1,10 @@
 #include "report/indicators_csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -21,56 +23,87 @@ using calc::MonthlySeries;
 using calc::Real;
 
 constexpr int kDigits = 14;  // a 40-bit significand needs 13.04 decimal digits and one more
-constexpr std::size_t kRowRoom = 1024;
+
+// A name as the report holds it (cp866) and as the file writes it (UTF-8, the source's own
+// bytes), both made when the program is built rather than converted on every run.
+struct Texts {
+  std::string_view cp866;
+  std::string_view utf8;
+};
+template <platform::Utf8Literal L>
+constexpr Texts operator""_texts() {
+  return {operator""_cp866<L>(), std::string_view(L.bytes, sizeof L.bytes - 1)};
+}
+
+using Field = std::variant<calc::Real calc::Indicators::*, calc::MonthlySeries calc::Indicators::*>;
+struct Row {
+  Texts name;
+  Texts label;
+  Field field;
+};
+
+constexpr Row kRows[] = {
+    {"Сырье и материалы"_texts, ""_texts, &calc::Indicators::RawMaterials},
+    {"Доля возвратных отходов"_texts, ""_texts, &calc::Indicators::WasteShare},
+    {"Покупные изделия"_texts, ""_texts, &calc::Indicators::PurchasedGoods},
+    {"Заработная плата основных рабочих"_texts, "Зпосн"_texts, &calc::Indicators::BaseWages},
+    {"Расходы на подготовку и освоение производства"_texts, "Рп.о.пр"_texts,
+     &calc::Indicators::PrepCosts},
+    {"Стоимость ОПФ на начало года"_texts, ""_texts, &calc::Indicators::FixedAssetsStart},
+    {"Ввод оборудования"_texts, ""_texts, &calc::Indicators::EquipmentIn},
+    {"Вывод оборудования"_texts, ""_texts, &calc::Indicators::EquipmentOut},
+    {"Доля цеховых расходов"_texts, ""_texts, &calc::Indicators::ShopOverheadRate},
+    {"Материалы с наценкой"_texts, "Сс.м`"_texts, &calc::Indicators::MaterialsGross},
+    {"Материалы за вычетом отходов"_texts, "Сс.м"_texts, &calc::Indicators::MaterialsNet},
+    {"Покупные изделия с наценкой"_texts, "Спок"_texts, &calc::Indicators::PurchasedCost},
+    {"Премия по норме"_texts, "Пр.н."_texts, &calc::Indicators::StandardBonus},
+    {"Отклонение отходов от нормы"_texts, "+-%"_texts, &calc::Indicators::WasteDeviation},
+    {"Премия или штраф"_texts, "П/П"_texts, &calc::Indicators::BonusPenalty},
+    {"Изменение премии"_texts, "%пр"_texts, &calc::Indicators::BonusPercent},
+    {"Премия"_texts, "ЗПпр"_texts, &calc::Indicators::BonusWages},
+    {"Фонд заработной платы"_texts, "ФЗП"_texts, &calc::Indicators::WageFund},
+    {"Отчисления на социальное страхование"_texts, "Осс"_texts, &calc::Indicators::SocialCharges},
+    {"Среднегодовая стоимость ОПФ"_texts, "Фср.год"_texts, &calc::Indicators::AvgFixedAssets},
+    {"Амортизация за год"_texts, "Ао.год"_texts, &calc::Indicators::DepreciationYear},
+    {"Амортизация за месяц"_texts, "Ао.мес"_texts, &calc::Indicators::DepreciationMonth},
+    {"Цеховые расходы"_texts, "Рцех"_texts, &calc::Indicators::ShopOverhead},
+    {"Цеховая себестоимость"_texts, "Сцех"_texts, &calc::Indicators::ShopCost},
+    {"Общепроизводственные расходы, основная часть"_texts, "Ро.пр`"_texts,
+     &calc::Indicators::GeneralOverheadBase},
+    {"Общепроизводственные расходы от отходов"_texts, "Ро.пр``"_texts,
+     &calc::Indicators::GeneralOverheadWaste},
+    {"Общепроизводственные расходы"_texts, "Ро.пр"_texts, &calc::Indicators::GeneralOverhead},
+    {"Потери от брака"_texts, "Рбр"_texts, &calc::Indicators::DefectLosses},
+    {"Производственная себестоимость"_texts, "Спр"_texts, &calc::Indicators::ProductionCost},
+    {"Внепроизводственные расходы"_texts, "Рвн.пр"_texts, &calc::Indicators::NonProductionCost},
+    {"Сумма кредита"_texts, "Sкр"_texts, &calc::Indicators::CreditAmount},
+    {"Проценты по кредиту"_texts, ""_texts, &calc::Indicators::CreditInterest},
+    {"Полная себестоимость"_texts, "Спол"_texts, &calc::Indicators::FullCost},
+    {"НДС"_texts, "НДС"_texts, &calc::Indicators::Vat},
+    {"Фонд накопления"_texts, "Фи"_texts, &calc::Indicators::FundI},
+    {"Чистая прибыль"_texts, "Чпр"_texts, &calc::Indicators::NetProfit},
+    {"Фонд развития"_texts, "Фр"_texts, &calc::Indicators::FundR},
+    {"Фонд дивидендов"_texts, "Фд"_texts, &calc::Indicators::FundD},
+    {"Прочие выплаты"_texts, "Пр.вып"_texts, &calc::Indicators::OtherPayouts},
+    {"Валовая прибыль"_texts, "Пв"_texts, &calc::Indicators::GrossProfit},
+    {"Выручка от реализации"_texts, "Вр"_texts, &calc::Indicators::Revenue},
+    {"Рентабельность производства"_texts, "Rпроиз"_texts, &calc::Indicators::Profitability},
+};
 
 }  // namespace
 
 std::vector<IndicatorRow> IndicatorRows(const calc::Indicators& s) {
-  return {
-      {"Сырье и материалы"_cp866, ""_cp866, &s.RawMaterials},
-      {"Доля возвратных отходов"_cp866, ""_cp866, &s.WasteShare},
-      {"Покупные изделия"_cp866, ""_cp866, &s.PurchasedGoods},
-      {"Заработная плата основных рабочих"_cp866, "Зпосн"_cp866, &s.BaseWages},
-      {"Расходы на подготовку и освоение производства"_cp866, "Рп.о.пр"_cp866, &s.PrepCosts},
-      {"Стоимость ОПФ на начало года"_cp866, ""_cp866, &s.FixedAssetsStart},
-      {"Ввод оборудования"_cp866, ""_cp866, &s.EquipmentIn},
-      {"Вывод оборудования"_cp866, ""_cp866, &s.EquipmentOut},
-      {"Доля цеховых расходов"_cp866, ""_cp866, &s.ShopOverheadRate},
-      {"Материалы с наценкой"_cp866, "Сс.м`"_cp866, &s.MaterialsGross},
-      {"Материалы за вычетом отходов"_cp866, "Сс.м"_cp866, &s.MaterialsNet},
-      {"Покупные изделия с наценкой"_cp866, "Спок"_cp866, &s.PurchasedCost},
-      {"Премия по норме"_cp866, "Пр.н."_cp866, &s.StandardBonus},
-      {"Отклонение отходов от нормы"_cp866, "+-%"_cp866, &s.WasteDeviation},
-      {"Премия или штраф"_cp866, "П/П"_cp866, &s.BonusPenalty},
-      {"Изменение премии"_cp866, "%пр"_cp866, &s.BonusPercent},
-      {"Премия"_cp866, "ЗПпр"_cp866, &s.BonusWages},
-      {"Фонд заработной платы"_cp866, "ФЗП"_cp866, &s.WageFund},
-      {"Отчисления на социальное страхование"_cp866, "Осс"_cp866, &s.SocialCharges},
-      {"Среднегодовая стоимость ОПФ"_cp866, "Фср.год"_cp866, &s.AvgFixedAssets},
-      {"Амортизация за год"_cp866, "Ао.год"_cp866, &s.DepreciationYear},
-      {"Амортизация за месяц"_cp866, "Ао.мес"_cp866, &s.DepreciationMonth},
-      {"Цеховые расходы"_cp866, "Рцех"_cp866, &s.ShopOverhead},
-      {"Цеховая себестоимость"_cp866, "Сцех"_cp866, &s.ShopCost},
-      {"Общепроизводственные расходы, основная часть"_cp866, "Ро.пр`"_cp866,
-       &s.GeneralOverheadBase},
-      {"Общепроизводственные расходы от отходов"_cp866, "Ро.пр``"_cp866, &s.GeneralOverheadWaste},
-      {"Общепроизводственные расходы"_cp866, "Ро.пр"_cp866, &s.GeneralOverhead},
-      {"Потери от брака"_cp866, "Рбр"_cp866, &s.DefectLosses},
-      {"Производственная себестоимость"_cp866, "Спр"_cp866, &s.ProductionCost},
-      {"Внепроизводственные расходы"_cp866, "Рвн.пр"_cp866, &s.NonProductionCost},
-      {"Сумма кредита"_cp866, "Sкр"_cp866, &s.CreditAmount},
-      {"Проценты по кредиту"_cp866, ""_cp866, &s.CreditInterest},
-      {"Полная себестоимость"_cp866, "Спол"_cp866, &s.FullCost},
-      {"НДС"_cp866, "НДС"_cp866, &s.Vat},
-      {"Фонд накопления"_cp866, "Фи"_cp866, &s.FundI},
-      {"Чистая прибыль"_cp866, "Чпр"_cp866, &s.NetProfit},
-      {"Фонд развития"_cp866, "Фр"_cp866, &s.FundR},
-      {"Фонд дивидендов"_cp866, "Фд"_cp866, &s.FundD},
-      {"Прочие выплаты"_cp866, "Пр.вып"_cp866, &s.OtherPayouts},
-      {"Валовая прибыль"_cp866, "Пв"_cp866, &s.GrossProfit},
-      {"Выручка от реализации"_cp866, "Вр"_cp866, &s.Revenue},
-      {"Рентабельность производства"_cp866, "Rпроиз"_cp866, &s.Profitability},
-  };
+  std::vector<IndicatorRow> rows;
+  rows.reserve(std::size(kRows));
+  for (const Row& row : kRows) {
+    decltype(IndicatorRow::value) value;
+    if (const auto* single = std::get_if<calc::Real calc::Indicators::*>(&row.field))
+      value = &(s.**single);
+    else
+      value = &(s.*std::get<calc::MonthlySeries calc::Indicators::*>(row.field));
+    rows.push_back({row.name.cp866, row.label.cp866, value});
+  }
+  return rows;
 }
 
 MonthlySeries Months(const IndicatorRow& row) {
@@ -88,31 +121,46 @@ constexpr std::uint64_t kHalfRealUnit = std::uint64_t{1} << (64 - 40 - 1);
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
 constexpr int kSmallestRealExponent = calc::Extended::kBias - 128;
 
-// The digits of a decimal form with the separator given, trailing zeros dropped, added to text.
-void AppendDecimalForm(std::string& text, bool negative, const calc::DecimalDigits& d, int count,
+// The longest number the file writes: a sign, 14 digits, a comma and an exponent of "E-" and the
+// four digits an Extended's reaches (the fixed forms are shorter: at most 15 whole digits, or
+// "0," and four zeros before the digits).
+constexpr std::size_t kLongestCsvNumber = 1 + kDigits + 1 + 2 + 4;
+// A row's twelve values, each after a ";".
+constexpr std::size_t kMonthsRoom = 12 * (1 + kLongestCsvNumber);
+
+char* Copy(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// The digits of a decimal form with the separator given, trailing zeros dropped, written at out;
+// the end returned.
+char* WriteDecimalForm(char* out, bool negative, const calc::DecimalDigits& d, int count,
                        char point) {
-  if (negative) text += '-';
+  if (negative) *out++ = '-';
   auto n = static_cast<std::size_t>(count);
   while (n > 1 && d.digit[n - 1] == '0') --n;
   if (d.exponent < -5 || d.exponent >= 15) {
-    text += d.digit[0];
-    if (n > 1) (text += point).append(d.digit + 1, n - 1);
-    char exponent[8];
-    const auto written = std::to_chars(exponent, exponent + sizeof exponent, std::abs(d.exponent));
-    (text += d.exponent < 0 ? "E-" : "E+").append(exponent, written.ptr);
-    return;
+    *out++ = d.digit[0];
+    if (n > 1) {
+      *out++ = point;
+      out = Copy(out, std::string_view(d.digit + 1, n - 1));
+    }
+    *out++ = 'E';
+    *out++ = d.exponent < 0 ? '-' : '+';
+    return std::to_chars(out, out + 4, std::abs(d.exponent)).ptr;
   }
   if (d.exponent < 0) {
-    (text += '0') += point;
-    text.append(static_cast<std::size_t>(-d.exponent - 1), '0').append(d.digit, n);
-    return;
+    *out++ = '0';
+    *out++ = point;
+    out = std::fill_n(out, -d.exponent - 1, '0');
+    return Copy(out, std::string_view(d.digit, n));
   }
   const auto whole = static_cast<std::size_t>(d.exponent + 1);
-  if (n <= whole) {
-    text.append(d.digit, n).append(whole - n, '0');
-    return;
-  }
-  (text.append(d.digit, whole) += point).append(d.digit + whole, n - whole);
+  if (n <= whole) return std::fill_n(Copy(out, std::string_view(d.digit, n)), whole - n, '0');
+  out = Copy(out, std::string_view(d.digit, whole));
+  *out++ = point;
+  return Copy(out, std::string_view(d.digit + whole, n - whole));
 }
 
 // Whether count digits d of a value read back as the Real real (the value rounded). When the
@@ -123,9 +171,10 @@ bool ReadsBack(calc::Extended value, const std::optional<calc::Real>& real,
                const calc::DecimalDigits& d, int count) {
   if (!real) return false;
   if (!SameBits(*real, value)) {
-    std::string text;
-    AppendDecimalForm(text, value < 0, d, count, '.');
-    const std::optional<calc::Real> back = calc::RoundToReal(calc::ParseDecimal(text));
+    char text[kLongestCsvNumber];
+    const char* end = WriteDecimalForm(text, value < 0, d, count, '.');
+    const std::optional<calc::Real> back =
+        calc::RoundToReal(calc::ParseDecimal(std::string_view(text, end - text)));
     return back && SameBits(*back, *real);
   }
   const std::uint64_t sig = value.significand();
@@ -144,16 +193,16 @@ bool ReadsBack(calc::Extended value, const std::optional<calc::Real>& real,
   return calc::ReadsAsAtLeast(digits, unit, low) && !calc::ReadsAsAtLeast(digits, unit, high);
 }
 
-// The value as the file writes it, added to text.
-void AppendCsvNumber(std::string& text, calc::Extended value) {
+// The value as the file writes it, written at out (room for kLongestCsvNumber); the end returned.
+char* WriteCsvNumber(char* out, calc::Extended value) {
   if (value == 0) {
-    text += '0';
-    return;
+    *out = '0';
+    return out + 1;
   }
   const std::optional<calc::Real> real = calc::RoundToReal(value);
   // A value between two Reals (a sum of months) is written as the Real it rounds to: the digits of
   // the value itself, near halfway, could read back as its neighbour.
-  if (real && !SameBits(*real, value)) return AppendCsvNumber(text, *real);
+  if (real && !SameBits(*real, value)) return WriteCsvNumber(out, *real);
   const calc::Extended magnitude = calc::Abs(value);
   // The fewest digits that read back as the same Real. A Real's ulp is far below half a unit of
   // its 12th digit, so when 12 digits do, the 12-digit form with its zeros dropped is the shortest.
@@ -166,32 +215,40 @@ void AppendCsvNumber(std::string& text, calc::Extended value) {
     const bool reads_back = by_distance && near.nearness != calc::Nearness::kUntold
                                 ? near.nearness == calc::Nearness::kWithin
                                 : ReadsBack(value, real, near.digits, count);
-    if (reads_back) return AppendDecimalForm(text, value < 0, near.digits, count, ',');
+    if (reads_back) return WriteDecimalForm(out, value < 0, near.digits, count, ',');
   }
-  AppendDecimalForm(text, value < 0, calc::SignificantDigits(magnitude, kDigits), kDigits, ',');
+  return WriteDecimalForm(out, value < 0, calc::SignificantDigits(magnitude, kDigits), kDigits,
+                          ',');
+}
+
+// The twelve values of a row, each after a ";", written at out (room for kMonthsRoom); the end
+// returned.
+char* WriteCsvMonths(char* out, const calc::MonthlySeries& series) {
+  const char* last = out;  // the month before's text
+  std::size_t length = 0;
+  for (int m = 1; m <= 12; ++m) {
+    *out++ = ';';
+    if (m > 1 && calc::SameBits(series[m], series[m - 1])) {
+      out = Copy(out, std::string_view(last, length));
+    } else {
+      last = out;
+      out = WriteCsvNumber(out, series[m]);
+      length = static_cast<std::size_t>(out - last);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 std::string CsvNumber(calc::Extended value) {
-  std::string text;
-  AppendCsvNumber(text, value);
-  return text;
+  char text[kLongestCsvNumber];
+  return std::string(text, WriteCsvNumber(text, value));
 }
 
 void AppendCsvMonths(std::string& line, const calc::MonthlySeries& series) {
-  std::size_t start = 0;
-  std::size_t length = 0;
-  for (int m = 1; m <= 12; ++m) {
-    line += ';';
-    if (m > 1 && calc::SameBits(series[m], series[m - 1])) {
-      line.append(line, start, length);
-    } else {
-      start = line.size();
-      AppendCsvNumber(line, series[m]);
-      length = line.size() - start;
-    }
-  }
+  char text[kMonthsRoom];
+  line.append(text, WriteCsvMonths(text, series));
 }
 
 void WriteIndicatorsCsv(std::string_view path) {
@@ -202,15 +259,29 @@ void WriteIndicatorsCsv(std::string_view path) {
   for (int m = 1; m <= 12; ++m)
     (heading += ';') += platform::Cp866ToUtf8(IndicatorSet.MonthNames[static_cast<std::size_t>(m)]);
   store::WriteTextLine(file, heading);
-  // One storage for every row, with room for the longest: a row's twelve values, each at most a
-  // sign, 14 digits, a comma and an exponent, come after its name and label.
-  std::string line;
-  line.reserve(kRowRoom);
-  for (const IndicatorRow& row : IndicatorRows(IndicatorSet)) {
-    line.clear();
-    ((line += platform::Cp866ToUtf8(row.name)) += ';') += platform::Cp866ToUtf8(row.label);
-    AppendCsvMonths(line, Months(row));
-    store::WriteBytes(file, line += store::kLineEnd);
+  // One storage for every row, with room for the longest: its name and label, its twelve values
+  // and the line end.
+  constexpr std::size_t kLongestTexts = [] {
+    std::size_t longest = 0;
+    for (const Row& row : kRows)
+      longest = std::max(longest, row.name.utf8.size() + 1 + row.label.utf8.size());
+    return longest;
+  }();
+  char line[kLongestTexts + kMonthsRoom + store::kLineEnd.size()];
+  for (const Row& row : kRows) {
+    char* end = Copy(line, row.name.utf8);
+    *end++ = ';';
+    end = Copy(end, row.label.utf8);
+    if (const auto* single = std::get_if<calc::Real calc::Indicators::*>(&row.field)) {
+      calc::MonthlySeries months;  // a single value stands in every month
+      for (int m = 1; m <= 12; ++m) months[m] = IndicatorSet.**single;
+      end = WriteCsvMonths(end, months);
+    } else {
+      end = WriteCsvMonths(
+          end, IndicatorSet.*std::get<calc::MonthlySeries calc::Indicators::*>(row.field));
+    }
+    end = Copy(end, store::kLineEnd);
+    store::WriteBytes(file, std::string_view(line, static_cast<std::size_t>(end - line)));
   }
   store::CloseFile(file);
 }
