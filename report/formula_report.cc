@@ -1,5 +1,6 @@
 #include "report/formula_report.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -34,22 +35,25 @@ Whole I(std::int32_t value) { return {value}; }
 
 constexpr std::string_view kTab = "\t";
 
-// Room for the longest line: nine numbers of at most 42 characters (a sign, 37 whole digits, a
-// point and three decimals) and the texts between them. A longer line makes more room.
-constexpr std::size_t kLineRoom = 1024;
+// The lines made and not yet sent start in this room; a longer stretch makes more room.
+constexpr std::size_t kStretchRoom = 4096;
+// The longest text of a whole number: a sign and ten digits.
+constexpr std::size_t kLongestWholeText = 11;
 
 // The page has always shown the share of retired equipment in (14.1) and (VI) as 0.02, a tenth of
 // the share the calculation takes, and keeps showing it so: a printed term, not a rate.
 constexpr calc::Extended kPrintedRetiredShare = 0.02_x;
 
-// The report as it is written: its file, the line being made (its first size bytes of one storage
-// for all of them, into which each piece is copied where it goes) and the numbers' texts.
+// The report as it is written: its file, the lines made since the last were sent (one storage for
+// all of them, the line being made at its end, each piece copied where it goes) and the numbers'
+// texts.
 struct Sheet {
   Sheet(store::File& report, const LineTaker& taker) : file(report), each_line(taker) {}
 
   store::File& file;
   const LineTaker& each_line;
-  std::string line = std::string(kLineRoom, '\0');
+  std::string text = std::string(kStretchRoom, '\0');
+  std::size_t line_start = 0;  // the lines before it are whole and not yet sent
   std::size_t size = 0;
   NumberTexts numbers;
   // The weighted sums of line 14, once the first month has them.
@@ -57,37 +61,66 @@ struct Sheet {
   std::optional<calc::Real> retired_sum;
 };
 
-// The pieces of a report line: texts, numbers and whole numbers.
-// Made where it is used, so that a text of a size known there is copied as so many bytes.
-[[gnu::always_inline]] inline void Put(Sheet& f, std::string_view text) {
-  if (f.size + text.size() > f.line.size()) f.line.resize(2 * (f.size + text.size()));
-  std::memcpy(f.line.data() + f.size, text.data(), text.size());
+// The whole lines made so far to the file. Before anything that may stop the run, so that such a
+// stop leaves every line made before it in the report.
+void SendLines(Sheet& f) {
+  store::WriteBytes(f.file, std::string_view(f.text.data(), f.line_start));
+  std::memmove(f.text.data(), f.text.data() + f.line_start, f.size - f.line_start);
+  f.size -= f.line_start;
+  f.line_start = 0;
+}
+
+// The pieces of a report line: texts, numbers and whole numbers, each with the most room it
+// takes. Room is made once for all the pieces of a call, so that each is copied unchecked; a text
+// written in the source is copied as the count of bytes it has.
+template <std::size_t N>
+constexpr std::size_t MostSize(const char (&)[N]) {
+  return N - 1;
+}
+std::size_t MostSize(std::string_view text) { return text.size(); }
+constexpr std::size_t MostSize(const Number&) { return kLongestNumberText; }
+constexpr std::size_t MostSize(Whole) { return kLongestWholeText; }
+
+template <std::size_t N>
+void Put(Sheet& f, const char (&text)[N]) {
+  std::memcpy(f.text.data() + f.size, text, N - 1);
+  f.size += N - 1;
+}
+void Put(Sheet& f, std::string_view text) {
+  std::memcpy(f.text.data() + f.size, text.data(), text.size());
   f.size += text.size();
 }
 // A number's text of at most 16 characters (most have 5 to 12) copied as 16 bytes, a copy of a
-// fixed count, rather than one of its own length.
+// fixed count, rather than one of its own length; its room is more than that.
 void Put(Sheet& f, const Number& number) {
   constexpr std::size_t kShortCopy = 16;
   static_assert(kShortCopy <= kLongestNumberText);
   const std::string_view text = f.numbers.Text(number.value, number.decimals);
-  if (text.size() > kShortCopy || f.size + kShortCopy > f.line.size()) return Put(f, text);
-  std::memcpy(f.line.data() + f.size, text.data(), kShortCopy);
+  if (text.size() > kShortCopy) return Put(f, text);
+  std::memcpy(f.text.data() + f.size, text.data(), kShortCopy);
   f.size += text.size();
 }
-void Put(Sheet& f, Whole whole) { Put(f, IntegerText(whole.value, 0)); }
+void Put(Sheet& f, Whole whole) {
+  char* const at = f.text.data() + f.size;
+  f.size +=
+      static_cast<std::size_t>(std::to_chars(at, at + kLongestWholeText, whole.value).ptr - at);
+}
 
 template <typename... Pieces>
 void Append(Sheet& f, const Pieces&... pieces) {
+  // The line end too, which may follow.
+  const std::size_t room = (MostSize(pieces) + ... + store::kLineEnd.size());
+  if (f.size + room > f.text.size()) f.text.resize(2 * (f.size + room));
   (Put(f, pieces), ...);
 }
 
 template <typename... Pieces>
 void WriteLine(Sheet& f, const Pieces&... pieces) {
   Append(f, pieces...);
-  if (f.each_line) f.each_line(std::string_view(f.line.data(), f.size));
+  if (f.each_line)
+    f.each_line(std::string_view(f.text.data() + f.line_start, f.size - f.line_start));
   Put(f, store::kLineEnd);
-  store::WriteBytes(f.file, std::string_view(f.line.data(), f.size));
-  f.size = 0;
+  f.line_start = f.size;
 }
 
 // The significant digits d0 d1 d2 ... of a positive value, without trailing zeros, and the power
@@ -150,9 +183,10 @@ void StoreWorkingValue(calc::Extended value) {
 
 // The weighted sums of line 14 in the working value, the running sum rounded to a Real after each
 // addition. No month changes them: the first month works a sum out, the others store it again.
-void SumEquipment(std::optional<calc::Real>& sum, const calc::MonthlySeries& series,
+void SumEquipment(Sheet& f, std::optional<calc::Real>& sum, const calc::MonthlySeries& series,
                   bool commissioned) {
-  if (sum) return StoreWorkingValue(*sum);
+  if (sum) return StoreWorkingValue(*sum);  // a Real again: no stop
+  SendLines(f);
   auto& s = IndicatorSet;
   StoreWorkingValue(0);
   for (s.InnerIndex = 1; s.InnerIndex <= 12; ++s.InnerIndex) {
@@ -200,9 +234,9 @@ void WriteMaterialsAndWages(Sheet& f, int m, const RateTexts& rates) {
 void WriteAssetsAndCosts(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
   // The first sum is in the line, up to its "-", before the second takes the working value.
-  SumEquipment(f.commissioned_sum, s.EquipmentIn, true);
+  SumEquipment(f, f.commissioned_sum, s.EquipmentIn, true);
   Append(f, "Фср.год="_cp866, N(s.FixedAssetsStart), "+", N(s.AssetChange), "-");
-  SumEquipment(f.retired_sum, s.EquipmentOut, false);
+  SumEquipment(f, f.retired_sum, s.EquipmentOut, false);
   WriteLine(f, N(s.AssetChange), "=", N(s.AvgFixedAssets), kTab, "(7.1)");
   WriteLine(f, "Ао.год="_cp866, N(s.AvgFixedAssets), "*", N(calc::kDepreciationRate), "=",
             N(s.DepreciationYear), kTab, "(7.2)");
@@ -236,6 +270,7 @@ void WriteAssetsAndCosts(Sheet& f, int m, const RateTexts& rates) {
 
 void WriteCreditAndProfit(Sheet& f, int m, const RateTexts& rates) {
   const auto& s = IndicatorSet;
+  SendLines(f);
   StoreWorkingValue(s.EquipmentOut[m] * calc::kCreditRetiredShare);  // the retirement test
   const bool retired = s.AssetChange != 0;
   // The page divides the net materials by the reciprocal of their share (by 10 exactly, for 0.1):
@@ -293,6 +328,7 @@ void WriteFormulaReport(const LineTaker& each_line) {
     WriteCreditAndProfit(report, m, rates);
   }
   IndicatorSet.Month = 12;
+  SendLines(report);
   store::RewindForReading(ReportFile);
 }
 

@@ -305,5 +305,46 @@ TEST(FormulaReportTest, ProfitabilityTermOfTheProductionCost) {
   }
 }
 
+// Each line handed out while the report is written is the file's line, over figures whose numbers
+// are short, long (37 whole digits, lines of some 300 characters) and of every
+// sign, so that lines sent in stretches come out whole and in order.
+TEST(FormulaReportTest, LinesHandedOutAreTheFilesLines) {
+  testing_support::ScratchFolder folder;
+  Figures huge = testing_support::ReportExample();
+  huge.raw_materials = "9.87654321e35";  // every cost past 10^35: the longest fixed texts
+  huge.wages = "7.5e35";
+  huge.fixed_assets = "6e35";
+  huge.purchased = "8.5e35";
+  huge.prep = "9.5e35";
+  huge.equipment_in = {"5e35", "4e35", "3e35", "2e35"};
+  Figures negative = testing_support::ReportExample();
+  negative.wages = "-123456.789";
+  negative.equipment_out = {"-1", "0", "-2e20", "0", "3"};
+  const struct {
+    const char* why;
+    Figures figures;
+  } cases[] = {
+      {"zero figures: the shortest lines", Figures{}},
+      {"the example: lines of five to twelve digits", testing_support::ReportExample()},
+      {"numbers of 37 whole digits in most lines", huge},
+      {"negative figures and a retirement", negative},
+  };
+  for (const auto& c : cases) {
+    testing_support::EnterFigures(c.figures);
+    calc::ComputeIndicators();
+    std::string handed_out;
+    std::size_t longest = 0;
+    WriteFormulaReport([&](std::string_view line) {
+      (handed_out += line) += "\r\n";
+      longest = std::max(longest, line.size());
+    });
+    EXPECT_EQ(testing_support::ReadWholeFile("Exit.txt"), handed_out) << c.why;
+    EXPECT_EQ(std::count(handed_out.begin(), handed_out.end(), '\n'), 433) << c.why;
+    // The long numbers make lines of many times a number's usual room.
+    if (c.figures.wages == huge.wages) EXPECT_GT(longest, 250u) << c.why;
+    store::DeleteScratch(ReportFile);
+  }
+}
+
 }  // namespace
 }  // namespace report

@@ -126,23 +126,14 @@ NumberTexts::NumberTexts()
   for (std::size_t i = 0; i < kSlots; ++i) slots_[i].exponent = kNoExponent;
 }
 
-std::string_view NumberTexts::Text(calc::Extended value, int decimals) {
-  // By the value alone: the same value at other decimals takes the slot over.
-  const std::uint64_t key =
-      value.significand() ^ (std::uint64_t{value.exponent()} << 1) ^ (value.negative() ? 1u : 0u);
-  const std::size_t index = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);
-  Slot& slot = slots_[index];
+std::string_view NumberTexts::Make(Slot& slot, calc::Extended value, int decimals) {
   if (slot.exponent == kNoExponent) slot.text = texts_given_++;
   char* const text = &texts_[std::size_t{slot.text} * kLongestNumberText];
-  // The exponent first: only a slot taken has its other bytes made.
-  if (slot.exponent != value.exponent() || slot.significand != value.significand() ||
-      slot.negative != value.negative() || slot.decimals != decimals) {
-    slot.significand = value.significand();
-    slot.exponent = value.exponent();
-    slot.negative = value.negative();
-    slot.decimals = static_cast<std::int8_t>(decimals);
-    slot.length = static_cast<std::uint8_t>(WriteNumberText(text, value, decimals));
-  }
+  slot.significand = value.significand();
+  slot.exponent = value.exponent();
+  slot.negative = value.negative();
+  slot.decimals = static_cast<std::int8_t>(decimals);
+  slot.length = static_cast<std::uint8_t>(WriteNumberText(text, value, decimals));
   return {text, slot.length};
 }
 

@@ -33,7 +33,17 @@ class NumberTexts {
   NumberTexts();
   // Valid until the next call. The text begins kLongestNumberText bytes that may all be read, so
   // that a copy may take a fixed count of them.
-  std::string_view Text(calc::Extended value, int decimals);
+  // The slot's text when it holds the value at these decimals (here, so that a number met again
+  // costs no call), made anew otherwise.
+  std::string_view Text(calc::Extended value, int decimals) {
+    Slot& slot = slots_[SlotOf(value)];
+    // The exponent first: an empty slot's is no value's, and only a slot taken has its other
+    // bytes made.
+    if (slot.exponent == value.exponent() && slot.significand == value.significand() &&
+        slot.negative == value.negative() && slot.decimals == decimals)
+      return {&texts_[std::size_t{slot.text} * kLongestNumberText], slot.length};
+    return Make(slot, value, decimals);
+  }
 
  private:
   static constexpr int kSlotBits = 10;
@@ -49,6 +59,14 @@ class NumberTexts {
     std::int8_t decimals;
     std::uint16_t text;  // its text's place in texts_, in kLongestNumberText bytes
   };
+  // By the value alone: the same value at other decimals takes the slot over.
+  static std::size_t SlotOf(calc::Extended value) {
+    const std::uint64_t key =
+        value.significand() ^ (std::uint64_t{value.exponent()} << 1) ^ (value.negative() ? 1u : 0u);
+    return (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);
+  }
+  std::string_view Make(Slot& slot, calc::Extended value, int decimals);
+
   std::unique_ptr<Slot[]> slots_;
   std::unique_ptr<char[]> texts_;
   std::uint16_t texts_given_ = 0;
