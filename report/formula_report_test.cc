@@ -341,7 +341,9 @@ TEST(FormulaReportTest, LinesHandedOutAreTheFilesLines) {
     EXPECT_EQ(testing_support::ReadWholeFile("Exit.txt"), handed_out) << c.why;
     EXPECT_EQ(std::count(handed_out.begin(), handed_out.end(), '\n'), 433) << c.why;
     // The long numbers make lines of many times a number's usual room.
-    if (c.figures.wages == huge.wages) EXPECT_GT(longest, 250u) << c.why;
+    if (c.figures.wages == huge.wages) {
+      EXPECT_GT(longest, 250u) << c.why;
+    }
     store::DeleteScratch(ReportFile);
   }
 }
