@@ -193,23 +193,17 @@ bool ReadsBack(calc::Extended value, const std::optional<calc::Real>& real,
   return calc::ReadsAsAtLeast(digits, unit, low) && !calc::ReadsAsAtLeast(digits, unit, high);
 }
 
-// The value as the file writes it, written at out (room for kLongestCsvNumber); the end returned.
-char* WriteCsvNumber(char* out, calc::Extended value) {
-  if (value == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  const std::optional<calc::Real> real = calc::RoundToReal(value);
-  // A value between two Reals (a sum of months) is written as the Real it rounds to: the digits of
-  // the value itself, near halfway, could read back as its neighbour.
-  if (real && !SameBits(*real, value)) return WriteCsvNumber(out, *real);
+// The digits of a nonzero value as the file writes them, written at out (room for
+// kLongestCsvNumber); the end returned. real is the value when it is a Real, nothing when no Real
+// holds it.
+char* WriteCsvDigits(char* out, calc::Extended value, const std::optional<calc::Real>& real) {
   const calc::Extended magnitude = calc::Abs(value);
   // The fewest digits that read back as the same Real. A Real's ulp is far below half a unit of
   // its 12th digit, so when 12 digits do, the 12-digit form with its zeros dropped is the shortest.
   // A Real's rounding interval reaches half its unit either side, but below a power of two; a
   // decimal surely inside it or surely beyond it by a unit of the last bit is told by its distance,
   // one between by the interval's ends.
-  const bool by_distance = real && SameBits(*real, value) && value.significand() != kLeadingBit;
+  const bool by_distance = real && value.significand() != kLeadingBit;
   for (int count = 12; count < kDigits; ++count) {
     const calc::NearDigits near = calc::SignificantDigitsNear(magnitude, count, kHalfRealUnit);
     const bool reads_back = by_distance && near.nearness != calc::Nearness::kUntold
@@ -219,6 +213,28 @@ char* WriteCsvNumber(char* out, calc::Extended value) {
   }
   return WriteDecimalForm(out, value < 0, calc::SignificantDigits(magnitude, kDigits), kDigits,
                           ',');
+}
+
+// A Real as the file writes it (a quantity of the set is one, and needs no rounding to one).
+char* WriteCsvNumber(char* out, calc::Real real) {
+  if (real == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  return WriteCsvDigits(out, real, real);
+}
+
+// Any value as the file writes it.
+char* WriteCsvNumber(char* out, calc::Extended value) {
+  if (value == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  const std::optional<calc::Real> real = calc::RoundToReal(value);
+  // A value between two Reals (a sum of months) is written as the Real it rounds to: the digits of
+  // the value itself, near halfway, could read back as its neighbour.
+  if (real && !SameBits(*real, value)) return WriteCsvNumber(out, *real);
+  return WriteCsvDigits(out, value, real);
 }
 
 // The twelve values of a row, each after a ";", written at out (room for kMonthsRoom); the end
@@ -255,7 +271,7 @@ void WriteIndicatorsCsv(std::string_view path) {
   store::File file;
   store::CreateOutput(file, path);
   std::string heading(platform::kUtf8ByteOrderMark);
-  heading += platform::Cp866ToUtf8("Показатель;Обозначение"_cp866);
+  heading += "Показатель;Обозначение"_texts.utf8;
   for (int m = 1; m <= 12; ++m)
     (heading += ';') += platform::Cp866ToUtf8(IndicatorSet.MonthNames[static_cast<std::size_t>(m)]);
   store::WriteTextLine(file, heading);

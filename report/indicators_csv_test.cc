@@ -149,6 +149,12 @@ TEST(IndicatorsCsvTest, MonthsOfARow) {
       {"5", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036", "0.036",
        "0.036", "0.036"},
       {"1", "2", "1", "2", "1", "2", "1", "2", "1", "2", "1", "2"},
+      // Powers of two, whose rounding interval is narrower below, down to the smallest Real, and
+      // negatives: written from the Real as they are from any value.
+      {"0.5", "-0.25", "1024",
+       "2.938735877055718769921841343055614194546663891930218803771879265696043148636817932128906e-"
+       "39",
+       "1.099511627776e12", "-8", "0.5", "3.0517578125e-5", "1", "-1", "2", "4"},
       // Reals a few units of the last place apart, each its own text.
       {"0.1", "0.100000000001", "0.1", "0.1", "0.100000000001", "1", "2", "3", "4", "5", "6", "7"},
   };
