@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/indicator_set.h"
@@ -30,10 +31,24 @@ std::size_t SkipDigits(std::string_view text, std::size_t& pos) {
   return pos - start;
 }
 
+// Where a figure goes: a field ("RawMaterials") or a month of a series ("WasteShare[3]"). Kept as
+// its parts, and written out only when the run stops there, since every figure read well (nearly
+// every one) would build it for nothing.
+struct Place {
+  std::string_view field;
+  int month = 0;  // 0: a field of its own
+};
+
+std::string PlaceText(const Place& where) {
+  std::string text(where.field);
+  if (where.month != 0) text.append("[").append(std::to_string(where.month)).append("]");
+  return text;
+}
+
 // The place of an error stop: the figure's name and, when there is one, what was typed.
-std::string PlaceOf(std::string_view figure, std::string_view typed) {
+std::string PlaceOf(const Place& figure, std::string_view typed) {
   std::string place = "figure ";
-  place.append(figure);
+  place.append(PlaceText(figure));
   if (!typed.empty()) {
     constexpr std::size_t kShown = 24;
     place += " (\"";
@@ -45,7 +60,7 @@ std::string PlaceOf(std::string_view figure, std::string_view typed) {
 }
 
 // The next line that is not blank, from where its blanks end.
-std::string NextLine(std::string_view figure) {
+std::string NextLine(const Place& figure) {
   std::string line;
   for (;;) {
     if (!platform::ReadLine(line))
@@ -100,12 +115,12 @@ bool IsReadableNumber(std::string_view run) {
   return run.size() <= kLongestNumberRun && IsNumberText(run);
 }
 
-std::string SeriesPlace(std::string_view series, int month) {
-  return std::string(series) + "[" + std::to_string(month) + "]";
-}
-
 // Percentages are typed as such and kept as fractions.
-void ToFraction(Real& value, std::string_view place) { calc::StoreReal(value, value / 100, place); }
+void ToFraction(Real& value, const Place& place) {
+  const std::optional<Real> fraction = calc::RoundToReal(value / 100);
+  if (!fraction) platform::ErrorStop(platform::kRealOverflow, PlaceText(place));
+  value = *fraction;
+}
 
 }  // namespace
 
@@ -158,7 +173,9 @@ bool IsNumberText(std::string_view text) {
 
 std::vector<TypedFigure> TypedFigures;
 
-void ReadNumber(Real& target, std::string_view place) {
+namespace {
+
+void ReadFigure(Real& target, const Place& place) {
   const std::string line = NextLine(place);
   const FigureLine split = SplitFigureLine(line);
   // Thousands parted as at the keyboard give the same number; in a file a point alone parts the
@@ -172,17 +189,17 @@ void ReadNumber(Real& target, std::string_view place) {
   // the program's own files put the figure's name.
   if (!run || !IsReadableNumber(*run) || BeginsNumber(split.rest, 0))
     platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, line));
-  calc::StoreReal(target, calc::ParseDecimal(*run), PlaceOf(place, *run));
-  TypedFigures.push_back({*run, ""});
+  const std::optional<Real> value = calc::RoundToReal(calc::ParseDecimal(*run));
+  if (!value) platform::ErrorStop(platform::kRealOverflow, PlaceOf(place, *run));
+  target = *value;
+  TypedFigures.push_back({std::move(*run), std::string()});
 }
-
-namespace {
 
 // A person at the keyboard types a figure as a Russian user does (3,6 or 1 200), and gets a typo
 // back instead of losing every figure typed: a line that is not one number, or one too large, is
 // refused with a hint, and the same prompt asks again. What is kept is the number in the
 // program's own form, the same as for 3.6 or 1200.
-void ReadTypedNumber(Real& target, std::string_view place, std::string_view prompt) {
+void ReadTypedNumber(Real& target, const Place& place, std::string_view prompt) {
   for (;;) {
     const std::optional<std::string> text = TypedNumberText(NextLine(place));
     const bool readable = text && IsReadableNumber(*text);
@@ -190,7 +207,7 @@ void ReadTypedNumber(Real& target, std::string_view place, std::string_view prom
     if (readable) value = calc::RoundToReal(calc::ParseDecimal(*text));
     if (value) {
       target = *value;
-      TypedFigures.push_back({*text, ""});
+      TypedFigures.push_back({*text, std::string()});
       return;
     }
     platform::WriteLine(readable ? "Слишком большое число: можно до 1.7E+38. Еще раз."_cp866
@@ -200,13 +217,13 @@ void ReadTypedNumber(Real& target, std::string_view place, std::string_view prom
 }
 
 // Writes the prompt and reads the figure into target; name is its Russian name in figures.txt.
-void Ask(std::string_view prompt, Real& target, std::string_view place, std::string_view name) {
+void Ask(std::string_view prompt, Real& target, const Place& place, std::string name) {
   platform::Write(prompt);
   if (platform::TypedByHand())
     ReadTypedNumber(target, place, prompt);
   else
-    ReadNumber(target, place);
-  TypedFigures.back().name = name;
+    ReadFigure(target, place);
+  TypedFigures.back().name = std::move(name);
 }
 
 std::string MonthPrompt(int month) {
@@ -214,42 +231,47 @@ std::string MonthPrompt(int month) {
 }
 
 std::string MonthName(std::string_view what, int month) {
-  return std::string(what) + ", " +
-         std::string(IndicatorSet.MonthNames[static_cast<std::size_t>(month)]);
+  const std::string_view month_name = IndicatorSet.MonthNames[static_cast<std::size_t>(month)];
+  std::string name;
+  name.reserve(what.size() + 2 + month_name.size());
+  name.append(what).append(", ").append(month_name);
+  return name;
 }
 
 }  // namespace
+
+void ReadNumber(Real& target, std::string_view place) { ReadFigure(target, Place{place}); }
 
 void InputDialogue() {
   auto& s = IndicatorSet;
   TypedFigures.clear();
   platform::ClearWindow();
 
-  Ask("Введите Сырье и материалы (в fdd) "_cp866, s.RawMaterials, "RawMaterials",
-      "Сырье и материалы"_cp866);
+  Ask("Введите Сырье и материалы (в fdd) "_cp866, s.RawMaterials, Place{"RawMaterials"},
+      std::string("Сырье и материалы"_cp866));
 
   platform::WriteLine("Введите возвратные отходы 12 штук по очереди(в hdd) "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
-    const std::string place = SeriesPlace("WasteShare", s.Month);
+    const Place place{"WasteShare", s.Month};
     Ask(MonthPrompt(s.Month), s.WasteShare[s.Month], place,
         MonthName("Возвратные отходы, %"_cp866, s.Month));
     ToFraction(s.WasteShare[s.Month], place);
   }
 
-  Ask("Введите покупные изделия (в fdd) "_cp866, s.PurchasedGoods, "PurchasedGoods",
-      "Покупные изделия"_cp866);
-  Ask("Введите заработную плату основных рабочих(в hdd) "_cp866, s.BaseWages, "BaseWages",
-      "Заработная плата основных рабочих"_cp866);
-  Ask("Введите Расходы на подготовку и освоение произв. (в fdd) "_cp866, s.PrepCosts, "PrepCosts",
-      "Расходы на подготовку и освоение производства"_cp866);
-  Ask("Введите стоимость опф на начало года (в fdd) "_cp866, s.FixedAssetsStart, "FixedAssetsStart",
-      "Стоимость ОПФ на начало года"_cp866);
+  Ask("Введите покупные изделия (в fdd) "_cp866, s.PurchasedGoods, Place{"PurchasedGoods"},
+      std::string("Покупные изделия"_cp866));
+  Ask("Введите заработную плату основных рабочих(в hdd) "_cp866, s.BaseWages, Place{"BaseWages"},
+      std::string("Заработная плата основных рабочих"_cp866));
+  Ask("Введите Расходы на подготовку и освоение произв. (в fdd) "_cp866, s.PrepCosts,
+      Place{"PrepCosts"}, std::string("Расходы на подготовку и освоение производства"_cp866));
+  Ask("Введите стоимость опф на начало года (в fdd) "_cp866, s.FixedAssetsStart,
+      Place{"FixedAssetsStart"}, std::string("Стоимость ОПФ на начало года"_cp866));
 
   platform::WriteLine("Введите сумму ввода оборудования "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const int m = s.Month;
     if (m == 3 || m == 6 || m == 7 || m == 8) {
-      Ask(MonthPrompt(m), s.EquipmentIn[m], SeriesPlace("EquipmentIn", m),
+      Ask(MonthPrompt(m), s.EquipmentIn[m], Place{"EquipmentIn", m},
           MonthName("Ввод оборудования"_cp866, m));
     } else {
       s.EquipmentIn[m] = Real();
@@ -260,31 +282,36 @@ void InputDialogue() {
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const int m = s.Month;
     if (m == 2 || m == 4 || m == 9 || m == 10 || m == 12) {
-      Ask(MonthPrompt(m), s.EquipmentOut[m], SeriesPlace("EquipmentOut", m),
+      Ask(MonthPrompt(m), s.EquipmentOut[m], Place{"EquipmentOut", m},
           MonthName("Вывод оборудования"_cp866, m));
     } else {
       s.EquipmentOut[m] = Real();
     }
   }
 
-  Ask("Введите процент цеховых расходов (в fdd) "_cp866, s.ShopOverheadRate, "ShopOverheadRate",
-      "Процент цеховых расходов"_cp866);
-  ToFraction(s.ShopOverheadRate, "ShopOverheadRate");
+  Ask("Введите процент цеховых расходов (в fdd) "_cp866, s.ShopOverheadRate,
+      Place{"ShopOverheadRate"}, std::string("Процент цеховых расходов"_cp866));
+  ToFraction(s.ShopOverheadRate, Place{"ShopOverheadRate"});
 }
 
 void WriteFiguresFile(std::string_view path, int page_width) {
   // Read back, the figures file gives the same run: the key of the page width first, then each
   // figure as it was typed, its name after blanks where the reader drops the rest of the line.
+  // The whole file is put together in cp866 and made UTF-8 at once: the figures, the blanks and
+  // the line ends are ASCII, the same bytes in both.
   constexpr std::size_t kNameColumn = 24;
+  std::string text;
+  text.reserve(TypedFigures.size() * (kNameColumn + 48));
+  text.append(page_width == calc::kWidePageWidth ? "i" : "o").append(store::kLineEnd);
+  for (const TypedFigure& figure : TypedFigures) {
+    text.append(figure.text);
+    text.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, figure.text.size())),
+                ' ');
+    text.append(figure.name).append(store::kLineEnd);
+  }
   store::File file;
   store::CreateOutput(file, path);
-  store::WriteTextLine(file, page_width == calc::kWidePageWidth ? "i" : "o");
-  for (const TypedFigure& figure : TypedFigures) {
-    std::string line = figure.text;
-    line.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, line.size())), ' ');
-    line += platform::Cp866ToUtf8(figure.name);
-    store::WriteTextLine(file, line);
-  }
+  store::WriteBytes(file, platform::Cp866ToUtf8(text));
   store::CloseFile(file);
 }
 

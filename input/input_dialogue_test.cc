@@ -178,6 +178,35 @@ TEST(InputDialogueDeathTest, InputEndingIsErrorStop100) {
               "Runtime error 100 at figure PrepCosts: the input ended\\.");
 }
 
+// A stop names the figure it was reading: a field of its own, or the month of a series, and what
+// was typed.
+TEST(InputDialogueDeathTest, AStopNamesTheFigureAndItsMonth) {
+  const struct {
+    int good;          // figures read well before the line below
+    const char* line;  // nullptr: the input ends there
+    int code;
+    const char* place;  // what the stop's line says after "at "
+  } cases[] = {
+      {0, "x", 106, "figure RawMaterials \\(\"x\"\\)"},             // the first figure
+      {1, "1e39", 205, "figure WasteShare\\[1\\] \\(\"1e39\"\\)"},  // too large, first month
+      {12, "5 5", 106, "figure WasteShare\\[12\\] \\(\"5 5\"\\)"},  // a series' last month
+      {13, nullptr, 100, "figure PurchasedGoods: the input ended"},
+      {17, nullptr, 100, "figure EquipmentIn\\[3\\]: the input ended"},  // the month, not the 18th
+      {20, "-", 106, "figure EquipmentIn\\[8\\] \\(\"-\"\\)"},
+      {25, "1e99", 205, "figure EquipmentOut\\[12\\] \\(\"1e99\"\\)"},
+      {26, "%", 106, "figure ShopOverheadRate \\(\"%\"\\)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    testing_support::ResetIndicators();
+    ScopedConsole scoped;
+    for (int i = 1; i <= c.good; ++i) scoped.console.lines.push_back(std::to_string(i));
+    if (c.line) scoped.console.lines.push_back(c.line);
+    EXPECT_EXIT(InputDialogue(), testing::ExitedWithCode(c.code),
+                "Runtime error " + std::to_string(c.code) + " at " + c.place + "\\.");
+  }
+}
+
 TEST(InputDialogueTest, AsksEveryFigureInOrderAndStoresIt) {
   testing_support::ResetIndicators();
   ScopedConsole scoped;
