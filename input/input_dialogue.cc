@@ -1,8 +1,10 @@
 #include "input/input_dialogue.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -115,6 +117,15 @@ bool IsReadableNumber(std::string_view run) {
   return run.size() <= kLongestNumberRun && IsNumberText(run);
 }
 
+// A figure's name in both of its forms, from one literal written in UTF-8: Worded<"Имя">().
+template <platform::Utf8Literal L>
+constexpr Wording Worded() {
+  return {operator""_cp866<L>(), std::string_view(L.bytes, sizeof L.bytes - 1)};
+}
+
+// What parts the name of a series' figure from its month's name.
+constexpr std::string_view kBeforeMonth = ", ";
+
 // Percentages are typed as such and kept as fractions.
 void ToFraction(Real& value, const Place& place) {
   const std::optional<Real> fraction = calc::RoundToReal(value / 100);
@@ -192,7 +203,7 @@ void ReadFigure(Real& target, const Place& place) {
   const std::optional<Real> value = calc::RoundToReal(calc::ParseDecimal(*run));
   if (!value) platform::ErrorStop(platform::kRealOverflow, PlaceOf(place, *run));
   target = *value;
-  TypedFigures.push_back({std::move(*run), std::string()});
+  TypedFigures.push_back({std::move(*run), {}, 0});
 }
 
 // A person at the keyboard types a figure as a Russian user does (3,6 or 1 200), and gets a typo
@@ -207,7 +218,7 @@ void ReadTypedNumber(Real& target, const Place& place, std::string_view prompt) 
     if (readable) value = calc::RoundToReal(calc::ParseDecimal(*text));
     if (value) {
       target = *value;
-      TypedFigures.push_back({*text, std::string()});
+      TypedFigures.push_back({*text, {}, 0});
       return;
     }
     platform::WriteLine(readable ? "Слишком большое число: можно до 1.7E+38. Еще раз."_cp866
@@ -216,31 +227,34 @@ void ReadTypedNumber(Real& target, const Place& place, std::string_view prompt) 
   }
 }
 
-// Writes the prompt and reads the figure into target; name is its Russian name in figures.txt.
-void Ask(std::string_view prompt, Real& target, const Place& place, std::string name) {
+// Writes the prompt and reads the figure into target; what is what the figure is, named in
+// figures.txt with the place's month.
+void Ask(std::string_view prompt, Real& target, const Place& place, const Wording& what) {
   platform::Write(prompt);
   if (platform::TypedByHand())
     ReadTypedNumber(target, place, prompt);
   else
     ReadFigure(target, place);
-  TypedFigures.back().name = std::move(name);
+  TypedFigure& typed = TypedFigures.back();
+  typed.what = what;
+  typed.month = place.month;
 }
 
 std::string MonthPrompt(int month) {
   return std::string(IndicatorSet.MonthNames[static_cast<std::size_t>(month)]) + ": ";
 }
 
-std::string MonthName(std::string_view what, int month) {
-  const std::string_view month_name = IndicatorSet.MonthNames[static_cast<std::size_t>(month)];
-  std::string name;
-  name.reserve(what.size() + 2 + month_name.size());
-  name.append(what).append(", ").append(month_name);
-  return name;
-}
-
 }  // namespace
 
 void ReadNumber(Real& target, std::string_view place) { ReadFigure(target, Place{place}); }
+
+std::string FigureName(const TypedFigure& figure) {
+  std::string name(figure.what.cp866);
+  if (figure.month != 0)
+    name.append(kBeforeMonth)
+        .append(IndicatorSet.MonthNames[static_cast<std::size_t>(figure.month)]);
+  return name;
+}
 
 void InputDialogue() {
   auto& s = IndicatorSet;
@@ -248,31 +262,29 @@ void InputDialogue() {
   platform::ClearWindow();
 
   Ask("Введите Сырье и материалы (в fdd) "_cp866, s.RawMaterials, Place{"RawMaterials"},
-      std::string("Сырье и материалы"_cp866));
+      Worded<"Сырье и материалы">());
 
   platform::WriteLine("Введите возвратные отходы 12 штук по очереди(в hdd) "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const Place place{"WasteShare", s.Month};
-    Ask(MonthPrompt(s.Month), s.WasteShare[s.Month], place,
-        MonthName("Возвратные отходы, %"_cp866, s.Month));
+    Ask(MonthPrompt(s.Month), s.WasteShare[s.Month], place, Worded<"Возвратные отходы, %">());
     ToFraction(s.WasteShare[s.Month], place);
   }
 
   Ask("Введите покупные изделия (в fdd) "_cp866, s.PurchasedGoods, Place{"PurchasedGoods"},
-      std::string("Покупные изделия"_cp866));
+      Worded<"Покупные изделия">());
   Ask("Введите заработную плату основных рабочих(в hdd) "_cp866, s.BaseWages, Place{"BaseWages"},
-      std::string("Заработная плата основных рабочих"_cp866));
+      Worded<"Заработная плата основных рабочих">());
   Ask("Введите Расходы на подготовку и освоение произв. (в fdd) "_cp866, s.PrepCosts,
-      Place{"PrepCosts"}, std::string("Расходы на подготовку и освоение производства"_cp866));
+      Place{"PrepCosts"}, Worded<"Расходы на подготовку и освоение производства">());
   Ask("Введите стоимость опф на начало года (в fdd) "_cp866, s.FixedAssetsStart,
-      Place{"FixedAssetsStart"}, std::string("Стоимость ОПФ на начало года"_cp866));
+      Place{"FixedAssetsStart"}, Worded<"Стоимость ОПФ на начало года">());
 
   platform::WriteLine("Введите сумму ввода оборудования "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const int m = s.Month;
     if (m == 3 || m == 6 || m == 7 || m == 8) {
-      Ask(MonthPrompt(m), s.EquipmentIn[m], Place{"EquipmentIn", m},
-          MonthName("Ввод оборудования"_cp866, m));
+      Ask(MonthPrompt(m), s.EquipmentIn[m], Place{"EquipmentIn", m}, Worded<"Ввод оборудования">());
     } else {
       s.EquipmentIn[m] = Real();
     }
@@ -283,35 +295,43 @@ void InputDialogue() {
     const int m = s.Month;
     if (m == 2 || m == 4 || m == 9 || m == 10 || m == 12) {
       Ask(MonthPrompt(m), s.EquipmentOut[m], Place{"EquipmentOut", m},
-          MonthName("Вывод оборудования"_cp866, m));
+          Worded<"Вывод оборудования">());
     } else {
       s.EquipmentOut[m] = Real();
     }
   }
 
   Ask("Введите процент цеховых расходов (в fdd) "_cp866, s.ShopOverheadRate,
-      Place{"ShopOverheadRate"}, std::string("Процент цеховых расходов"_cp866));
+      Place{"ShopOverheadRate"}, Worded<"Процент цеховых расходов">());
   ToFraction(s.ShopOverheadRate, Place{"ShopOverheadRate"});
 }
 
 void WriteFiguresFile(std::string_view path, int page_width) {
   // Read back, the figures file gives the same run: the key of the page width first, then each
   // figure as it was typed, its name after blanks where the reader drops the rest of the line.
-  // The whole file is put together in cp866 and made UTF-8 at once: the figures, the blanks and
-  // the line ends are ASCII, the same bytes in both.
+  // The names are written from their UTF-8 form, a month's name converted once for the file; the
+  // figures, the blanks and the line ends are ASCII, the same bytes in both forms.
   constexpr std::size_t kNameColumn = 24;
+  std::array<std::string, std::tuple_size_v<decltype(calc::Indicators::MonthNames)>> month_names;
   std::string text;
-  text.reserve(TypedFigures.size() * (kNameColumn + 48));
+  text.reserve(TypedFigures.size() * (kNameColumn + 64));
   text.append(page_width == calc::kWidePageWidth ? "i" : "o").append(store::kLineEnd);
   for (const TypedFigure& figure : TypedFigures) {
     text.append(figure.text);
     text.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, figure.text.size())),
                 ' ');
-    text.append(figure.name).append(store::kLineEnd);
+    text.append(figure.what.utf8);
+    if (figure.month != 0) {
+      const auto month = static_cast<std::size_t>(figure.month);
+      if (month_names[month].empty())
+        month_names[month] = platform::Cp866ToUtf8(IndicatorSet.MonthNames[month]);
+      text.append(kBeforeMonth).append(month_names[month]);
+    }
+    text.append(store::kLineEnd);
   }
   store::File file;
   store::CreateOutput(file, path);
-  store::WriteBytes(file, platform::Cp866ToUtf8(text));
+  store::WriteBytes(file, text);
   store::CloseFile(file);
 }
 
