@@ -91,7 +91,7 @@ const std::vector<std::string>& FigureNames() {
     // More zeros than there are figures: the dialogue takes as many as it asks for.
     ReadFigureLines(std::vector<std::string>(256, "0"));
     std::vector<std::string> result;
-    for (const TypedFigure& figure : TypedFigures) result.push_back(figure.name);
+    for (const TypedFigure& figure : TypedFigures) result.push_back(FigureName(figure));
     calc::IndicatorSet = kept;
     TypedFigures = std::move(typed);
     return result;

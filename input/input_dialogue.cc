@@ -1,8 +1,11 @@
 #include "input/input_dialogue.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "calc/indicator_set.h"
@@ -30,10 +33,24 @@ std::size_t SkipDigits(std::string_view text, std::size_t& pos) {
   return pos - start;
 }
 
+// Where a figure goes: a field ("RawMaterials") or a month of a series ("WasteShare[3]"). Kept as
+// its parts, and written out only when the run stops there, since every figure read well (nearly
+// every one) would build it for nothing.
+struct Place {
+  std::string_view field;
+  int month = 0;  // 0: a field of its own
+};
+
+std::string PlaceText(const Place& where) {
+  std::string text(where.field);
+  if (where.month != 0) text.append("[").append(std::to_string(where.month)).append("]");
+  return text;
+}
+
 // The place of an error stop: the figure's name and, when there is one, what was typed.
-std::string PlaceOf(std::string_view figure, std::string_view typed) {
+std::string PlaceOf(const Place& figure, std::string_view typed) {
   std::string place = "figure ";
-  place.append(figure);
+  place.append(PlaceText(figure));
   if (!typed.empty()) {
     constexpr std::size_t kShown = 24;
     place += " (\"";
@@ -45,7 +62,7 @@ std::string PlaceOf(std::string_view figure, std::string_view typed) {
 }
 
 // The next line that is not blank, from where its blanks end.
-std::string NextLine(std::string_view figure) {
+std::string NextLine(const Place& figure) {
   std::string line;
   for (;;) {
     if (!platform::ReadLine(line))
@@ -100,12 +117,21 @@ bool IsReadableNumber(std::string_view run) {
   return run.size() <= kLongestNumberRun && IsNumberText(run);
 }
 
-std::string SeriesPlace(std::string_view series, int month) {
-  return std::string(series) + "[" + std::to_string(month) + "]";
+// A figure's name in both of its forms, from one literal written in UTF-8: Worded<"Имя">().
+template <platform::Utf8Literal L>
+constexpr Wording Worded() {
+  return {operator""_cp866<L>(), std::string_view(L.bytes, sizeof L.bytes - 1)};
 }
 
+// What parts the name of a series' figure from its month's name.
+constexpr std::string_view kBeforeMonth = ", ";
+
 // Percentages are typed as such and kept as fractions.
-void ToFraction(Real& value, std::string_view place) { calc::StoreReal(value, value / 100, place); }
+void ToFraction(Real& value, const Place& place) {
+  const std::optional<Real> fraction = calc::RoundToReal(value / 100);
+  if (!fraction) platform::ErrorStop(platform::kRealOverflow, PlaceText(place));
+  value = *fraction;
+}
 
 }  // namespace
 
@@ -158,7 +184,9 @@ bool IsNumberText(std::string_view text) {
 
 std::vector<TypedFigure> TypedFigures;
 
-void ReadNumber(Real& target, std::string_view place) {
+namespace {
+
+void ReadFigure(Real& target, const Place& place) {
   const std::string line = NextLine(place);
   const FigureLine split = SplitFigureLine(line);
   // Thousands parted as at the keyboard give the same number; in a file a point alone parts the
@@ -172,17 +200,17 @@ void ReadNumber(Real& target, std::string_view place) {
   // the program's own files put the figure's name.
   if (!run || !IsReadableNumber(*run) || BeginsNumber(split.rest, 0))
     platform::ErrorStop(platform::kInvalidNumber, PlaceOf(place, line));
-  calc::StoreReal(target, calc::ParseDecimal(*run), PlaceOf(place, *run));
-  TypedFigures.push_back({*run, ""});
+  const std::optional<Real> value = calc::RoundToReal(calc::ParseDecimal(*run));
+  if (!value) platform::ErrorStop(platform::kRealOverflow, PlaceOf(place, *run));
+  target = *value;
+  TypedFigures.push_back({std::move(*run), {}, 0});
 }
-
-namespace {
 
 // A person at the keyboard types a figure as a Russian user does (3,6 or 1 200), and gets a typo
 // back instead of losing every figure typed: a line that is not one number, or one too large, is
 // refused with a hint, and the same prompt asks again. What is kept is the number in the
 // program's own form, the same as for 3.6 or 1200.
-void ReadTypedNumber(Real& target, std::string_view place, std::string_view prompt) {
+void ReadTypedNumber(Real& target, const Place& place, std::string_view prompt) {
   for (;;) {
     const std::optional<std::string> text = TypedNumberText(NextLine(place));
     const bool readable = text && IsReadableNumber(*text);
@@ -190,7 +218,7 @@ void ReadTypedNumber(Real& target, std::string_view place, std::string_view prom
     if (readable) value = calc::RoundToReal(calc::ParseDecimal(*text));
     if (value) {
       target = *value;
-      TypedFigures.push_back({*text, ""});
+      TypedFigures.push_back({*text, {}, 0});
       return;
     }
     platform::WriteLine(readable ? "Слишком большое число: можно до 1.7E+38. Еще раз."_cp866
@@ -199,58 +227,64 @@ void ReadTypedNumber(Real& target, std::string_view place, std::string_view prom
   }
 }
 
-// Writes the prompt and reads the figure into target; name is its Russian name in figures.txt.
-void Ask(std::string_view prompt, Real& target, std::string_view place, std::string_view name) {
+// Writes the prompt and reads the figure into target; what is what the figure is, named in
+// figures.txt with the place's month.
+void Ask(std::string_view prompt, Real& target, const Place& place, const Wording& what) {
   platform::Write(prompt);
   if (platform::TypedByHand())
     ReadTypedNumber(target, place, prompt);
   else
-    ReadNumber(target, place);
-  TypedFigures.back().name = name;
+    ReadFigure(target, place);
+  TypedFigure& typed = TypedFigures.back();
+  typed.what = what;
+  typed.month = place.month;
 }
 
 std::string MonthPrompt(int month) {
   return std::string(IndicatorSet.MonthNames[static_cast<std::size_t>(month)]) + ": ";
 }
 
-std::string MonthName(std::string_view what, int month) {
-  return std::string(what) + ", " +
-         std::string(IndicatorSet.MonthNames[static_cast<std::size_t>(month)]);
-}
-
 }  // namespace
+
+void ReadNumber(Real& target, std::string_view place) { ReadFigure(target, Place{place}); }
+
+std::string FigureName(const TypedFigure& figure) {
+  std::string name(figure.what.cp866);
+  if (figure.month != 0)
+    name.append(kBeforeMonth)
+        .append(IndicatorSet.MonthNames[static_cast<std::size_t>(figure.month)]);
+  return name;
+}
 
 void InputDialogue() {
   auto& s = IndicatorSet;
   TypedFigures.clear();
   platform::ClearWindow();
 
-  Ask("Введите Сырье и материалы (в fdd) "_cp866, s.RawMaterials, "RawMaterials",
-      "Сырье и материалы"_cp866);
+  Ask("Введите Сырье и материалы (в fdd) "_cp866, s.RawMaterials, Place{"RawMaterials"},
+      Worded<"Сырье и материалы">());
 
   platform::WriteLine("Введите возвратные отходы 12 штук по очереди(в hdd) "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
-    const std::string place = SeriesPlace("WasteShare", s.Month);
-    Ask(MonthPrompt(s.Month), s.WasteShare[s.Month], place,
-        MonthName("Возвратные отходы, %"_cp866, s.Month));
+    const Place place{"WasteShare", s.Month};
+    Ask(MonthPrompt(s.Month), s.WasteShare[s.Month], place, Worded<"Возвратные отходы, %">());
     ToFraction(s.WasteShare[s.Month], place);
   }
 
-  Ask("Введите покупные изделия (в fdd) "_cp866, s.PurchasedGoods, "PurchasedGoods",
-      "Покупные изделия"_cp866);
-  Ask("Введите заработную плату основных рабочих(в hdd) "_cp866, s.BaseWages, "BaseWages",
-      "Заработная плата основных рабочих"_cp866);
-  Ask("Введите Расходы на подготовку и освоение произв. (в fdd) "_cp866, s.PrepCosts, "PrepCosts",
-      "Расходы на подготовку и освоение производства"_cp866);
-  Ask("Введите стоимость опф на начало года (в fdd) "_cp866, s.FixedAssetsStart, "FixedAssetsStart",
-      "Стоимость ОПФ на начало года"_cp866);
+  Ask("Введите покупные изделия (в fdd) "_cp866, s.PurchasedGoods, Place{"PurchasedGoods"},
+      Worded<"Покупные изделия">());
+  Ask("Введите заработную плату основных рабочих(в hdd) "_cp866, s.BaseWages, Place{"BaseWages"},
+      Worded<"Заработная плата основных рабочих">());
+  Ask("Введите Расходы на подготовку и освоение произв. (в fdd) "_cp866, s.PrepCosts,
+      Place{"PrepCosts"}, Worded<"Расходы на подготовку и освоение производства">());
+  Ask("Введите стоимость опф на начало года (в fdd) "_cp866, s.FixedAssetsStart,
+      Place{"FixedAssetsStart"}, Worded<"Стоимость ОПФ на начало года">());
 
   platform::WriteLine("Введите сумму ввода оборудования "_cp866);
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const int m = s.Month;
     if (m == 3 || m == 6 || m == 7 || m == 8) {
-      Ask(MonthPrompt(m), s.EquipmentIn[m], SeriesPlace("EquipmentIn", m),
-          MonthName("Ввод оборудования"_cp866, m));
+      Ask(MonthPrompt(m), s.EquipmentIn[m], Place{"EquipmentIn", m}, Worded<"Ввод оборудования">());
     } else {
       s.EquipmentIn[m] = Real();
     }
@@ -260,31 +294,44 @@ void InputDialogue() {
   for (s.Month = 1; s.Month <= 12; ++s.Month) {
     const int m = s.Month;
     if (m == 2 || m == 4 || m == 9 || m == 10 || m == 12) {
-      Ask(MonthPrompt(m), s.EquipmentOut[m], SeriesPlace("EquipmentOut", m),
-          MonthName("Вывод оборудования"_cp866, m));
+      Ask(MonthPrompt(m), s.EquipmentOut[m], Place{"EquipmentOut", m},
+          Worded<"Вывод оборудования">());
     } else {
       s.EquipmentOut[m] = Real();
     }
   }
 
-  Ask("Введите процент цеховых расходов (в fdd) "_cp866, s.ShopOverheadRate, "ShopOverheadRate",
-      "Процент цеховых расходов"_cp866);
-  ToFraction(s.ShopOverheadRate, "ShopOverheadRate");
+  Ask("Введите процент цеховых расходов (в fdd) "_cp866, s.ShopOverheadRate,
+      Place{"ShopOverheadRate"}, Worded<"Процент цеховых расходов">());
+  ToFraction(s.ShopOverheadRate, Place{"ShopOverheadRate"});
 }
 
 void WriteFiguresFile(std::string_view path, int page_width) {
   // Read back, the figures file gives the same run: the key of the page width first, then each
   // figure as it was typed, its name after blanks where the reader drops the rest of the line.
+  // The names are written from their UTF-8 form, a month's name converted once for the file; the
+  // figures, the blanks and the line ends are ASCII, the same bytes in both forms.
   constexpr std::size_t kNameColumn = 24;
+  std::array<std::string, std::tuple_size_v<decltype(calc::Indicators::MonthNames)>> month_names;
+  std::string text;
+  text.reserve(TypedFigures.size() * (kNameColumn + 64));
+  text.append(page_width == calc::kWidePageWidth ? "i" : "o").append(store::kLineEnd);
+  for (const TypedFigure& figure : TypedFigures) {
+    text.append(figure.text);
+    text.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, figure.text.size())),
+                ' ');
+    text.append(figure.what.utf8);
+    if (figure.month != 0) {
+      const auto month = static_cast<std::size_t>(figure.month);
+      if (month_names[month].empty())
+        month_names[month] = platform::Cp866ToUtf8(IndicatorSet.MonthNames[month]);
+      text.append(kBeforeMonth).append(month_names[month]);
+    }
+    text.append(store::kLineEnd);
+  }
   store::File file;
   store::CreateOutput(file, path);
-  store::WriteTextLine(file, page_width == calc::kWidePageWidth ? "i" : "o");
-  for (const TypedFigure& figure : TypedFigures) {
-    std::string line = figure.text;
-    line.append(std::max<std::size_t>(2, kNameColumn - std::min(kNameColumn, line.size())), ' ');
-    line += platform::Cp866ToUtf8(figure.name);
-    store::WriteTextLine(file, line);
-  }
+  store::WriteBytes(file, text);
   store::CloseFile(file);
 }
 

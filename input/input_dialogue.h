@@ -15,12 +15,24 @@ namespace input {
 // from a file or a pipe stop the run there.
 void InputDialogue();
 
-// Each figure as it was read, in order, and its Russian name (cp866).
+// A Russian text of the dialogue in both forms the run writes it: cp866 inside, UTF-8 in
+// figures.txt. Both come from one literal, so the file's names are not converted on every run.
+struct Wording {
+  std::string_view cp866;
+  std::string_view utf8;
+};
+
+// Each figure as it was read, in order, and its Russian name: what it is and, for a series, the
+// month of the figure ("Ввод оборудования" and 3 for "Ввод оборудования, март").
 struct TypedFigure {
   std::string text;
-  std::string name;
+  Wording what;
+  int month = 0;  // 1 to 12; 0 for a figure of its own
 };
 extern std::vector<TypedFigure> TypedFigures;
+
+// The figure's Russian name (cp866), its month's name after a comma for a series.
+std::string FigureName(const TypedFigure& figure);
 
 // The name of the figures file in the output folder.
 inline constexpr std::string_view kFiguresName = "figures.txt";

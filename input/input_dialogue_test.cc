@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "calc/indicator_set.h"
+#include "input/figures_file.h"
 #include "platform/text/codepage.h"
+#include "store/files.h"
 #include "tests/test_support.h"
 
 namespace input {
@@ -178,6 +180,35 @@ TEST(InputDialogueDeathTest, InputEndingIsErrorStop100) {
               "Runtime error 100 at figure PrepCosts: the input ended\\.");
 }
 
+// A stop names the figure it was reading: a field of its own, or the month of a series, and what
+// was typed.
+TEST(InputDialogueDeathTest, AStopNamesTheFigureAndItsMonth) {
+  const struct {
+    int good;          // figures read well before the line below
+    const char* line;  // nullptr: the input ends there
+    int code;
+    const char* place;  // what the stop's line says after "at "
+  } cases[] = {
+      {0, "x", 106, "figure RawMaterials \\(\"x\"\\)"},             // the first figure
+      {1, "1e39", 205, "figure WasteShare\\[1\\] \\(\"1e39\"\\)"},  // too large, first month
+      {12, "5 5", 106, "figure WasteShare\\[12\\] \\(\"5 5\"\\)"},  // a series' last month
+      {13, nullptr, 100, "figure PurchasedGoods: the input ended"},
+      {17, nullptr, 100, "figure EquipmentIn\\[3\\]: the input ended"},  // the month, not the 18th
+      {20, "-", 106, "figure EquipmentIn\\[8\\] \\(\"-\"\\)"},
+      {25, "1e99", 205, "figure EquipmentOut\\[12\\] \\(\"1e99\"\\)"},
+      {26, "%", 106, "figure ShopOverheadRate \\(\"%\"\\)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    testing_support::ResetIndicators();
+    ScopedConsole scoped;
+    for (int i = 1; i <= c.good; ++i) scoped.console.lines.push_back(std::to_string(i));
+    if (c.line) scoped.console.lines.push_back(c.line);
+    EXPECT_EXIT(InputDialogue(), testing::ExitedWithCode(c.code),
+                "Runtime error " + std::to_string(c.code) + " at " + c.place + "\\.");
+  }
+}
+
 TEST(InputDialogueTest, AsksEveryFigureInOrderAndStoresIt) {
   testing_support::ResetIndicators();
   ScopedConsole scoped;
@@ -218,6 +249,84 @@ TEST(InputDialogueTest, AsksEveryFigureInOrderAndStoresIt) {
     EXPECT_EQ(testing_support::ToDouble(s.EquipmentOut[out_months[k]]), 22 + k);
   for (int m : {1, 3, 5, 6, 7, 8, 11}) EXPECT_EQ(testing_support::ToDouble(s.EquipmentOut[m]), 0);
   EXPECT_TRUE(calc::SameBits(s.ShopOverheadRate, *calc::RoundToReal(calc::Extended(27) / 100)));
+}
+
+// figures.txt writes each name from the UTF-8 form kept beside its cp866 one: the two must be the
+// same text, and a series' figure is named with its own month.
+TEST(InputDialogueTest, EveryFigureIsNamedInBothFormsAlike) {
+  testing_support::ResetIndicators();
+  ScopedConsole scoped;
+  for (int i = 1; i <= 27; ++i) scoped.console.lines.push_back(std::to_string(i));
+  InputDialogue();
+  ASSERT_EQ(TypedFigures.size(), 27u);
+  for (const TypedFigure& figure : TypedFigures) {
+    SCOPED_TRACE(figure.text);
+    EXPECT_FALSE(figure.what.cp866.empty());
+    EXPECT_EQ(platform::Cp866ToUtf8(figure.what.cp866), figure.what.utf8);
+  }
+  const struct {
+    std::size_t figure;  // in the dialogue's order
+    const char* name;    // UTF-8
+  } cases[] = {
+      {0, "Сырье и материалы"},             // a figure of its own
+      {1, "Возвратные отходы, %, январь"},  // a series' first month
+      {12, "Возвратные отходы, %, декабрь"},
+      {16, "Стоимость ОПФ на начало года"},
+      {17, "Ввод оборудования, март"},  // a series asked only in some months
+      {20, "Ввод оборудования, август"},
+      {21, "Вывод оборудования, февраль"},
+      {25, "Вывод оборудования, декабрь"},
+      {26, "Процент цеховых расходов"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::Cp866ToUtf8(FigureName(TypedFigures[c.figure])), c.name) << c.figure;
+}
+
+// figures.txt is put together in one piece from the names' UTF-8 forms: it must hold what a line
+// made on its own for each figure holds (the figure, blanks to the name's column or two at least,
+// the name converted, CR LF), and read back as the same figures.
+TEST(InputDialogueTest, TheFiguresFileIsEveryFigureOnALineOfItsOwn) {
+  const std::string zeros(30, '0');
+  const std::vector<std::string> texts = {
+      "1." + zeros.substr(0, 20),  // 22 characters: two blanks, as the fewest
+      "1." + zeros.substr(0, 21),  // 23: still two blanks
+      "1." + zeros.substr(0, 22),  // 24: the column is passed, two blanks all the same
+      "1." + zeros,                // longer than the column
+      "1 200",                     // kept as 1200
+      "-0.5e+3",
+      "7",  // one character: the most blanks
+  };
+  for (const int width : {int{calc::kWidePageWidth}, int{calc::kNarrowPageWidth}}) {
+    SCOPED_TRACE(width);
+    testing_support::ResetIndicators();
+    testing_support::ScratchFolder folder;
+    {
+      ScopedConsole scoped;
+      scoped.console.lines.assign(texts.begin(), texts.end());
+      for (std::size_t i = texts.size(); i < 27; ++i)
+        scoped.console.lines.push_back(std::to_string(i));
+      InputDialogue();
+    }
+    const std::vector<TypedFigure> typed = TypedFigures;
+    WriteFiguresFile("figures.txt", width);
+    store::CommitOutputs();
+
+    std::string plain = width == calc::kWidePageWidth ? "i\r\n" : "o\r\n";
+    for (const TypedFigure& figure : typed) {
+      std::string line = figure.text;
+      line.append(line.size() < 22 ? 24 - line.size() : 2, ' ');
+      plain += line + platform::Cp866ToUtf8(FigureName(figure)) + "\r\n";
+    }
+    EXPECT_EQ(testing_support::ReadWholeFile("figures.txt"), plain);
+
+    TypedFigures.clear();
+    EXPECT_EQ(ReadFiguresFile("figures.txt"), width == calc::kWidePageWidth ? 'i' : 'o');
+    ASSERT_EQ(TypedFigures.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      EXPECT_EQ(TypedFigures[i].text, typed[i].text) << i;
+      EXPECT_EQ(FigureName(TypedFigures[i]), FigureName(typed[i])) << i;
+    }
+  }
 }
 
 }  // namespace
