@@ -136,25 +136,35 @@ constexpr SignRule kSignRules[] = {{"+-", 0}, {"++", 0}, {"=+", 1}, {"+=", 0}};
 // and a rule only deletes a "+": deleting it from "X+Y" makes the one pair "XY", which, when it is
 // a rule's text, holds a "+" as X or Y, and so was in the line already as "X+" or "+Y". A text
 // missing before step 3 never appears, and its rule can be left out.
+// Each byte's rules, one bit each, where the byte stands after a "+" (side 1) or before one (side
+// 0). The line's ends are no byte: '\0' holds no rule.
+constexpr std::array<std::uint8_t, 256> SignRuleBits(std::size_t side) {
+  std::array<std::uint8_t, 256> bits{};
+  for (std::size_t k = 0; k < std::size(kSignRules); ++k) {
+    const std::string_view text = kSignRules[k].text;
+    if (text[1 - side] == '+') bits[static_cast<unsigned char>(text[side])] |= 1u << k;
+  }
+  return bits;
+}
+
 unsigned SignRulesHeld(std::string_view line) {
+  static constexpr std::array<std::uint8_t, 256> kBefore = SignRuleBits(0);
+  static constexpr std::array<std::uint8_t, 256> kAfter = SignRuleBits(1);
   unsigned held = 0;
   for (std::size_t plus = line.find('+'); plus != std::string_view::npos;
        plus = line.find('+', plus + 1)) {
-    const char before = plus == 0 ? '\0' : line[plus - 1];
-    const char after = plus + 1 == line.size() ? '\0' : line[plus + 1];
-    for (std::size_t k = 0; k < std::size(kSignRules); ++k) {
-      const std::string_view text = kSignRules[k].text;
-      if ((text[0] == '+' && text[1] == after) || (text[1] == '+' && text[0] == before))
-        held |= 1u << k;
-    }
+    if (plus != 0) held |= kBefore[static_cast<unsigned char>(line[plus - 1])];
+    if (plus + 1 != line.size()) held |= kAfter[static_cast<unsigned char>(line[plus + 1])];
   }
   return held;
 }
 
 void TidySigns(std::string& line) {
-  const unsigned held = SignRulesHeld(line);
-  for (std::size_t k = 0; k < std::size(kSignRules); ++k)
-    if (held & (1u << k)) ApplySignRule(line, kSignRules[k].text, kSignRules[k].deleted_offset);
+  // The rules held, lowest bit first: most lines hold none.
+  for (unsigned held = SignRulesHeld(line); held != 0; held &= held - 1) {
+    const SignRule& rule = kSignRules[std::countr_zero(held)];
+    ApplySignRule(line, rule.text, rule.deleted_offset);
+  }
 }
 
 // Step 4, in this order: the character after each number that loses zeros before it, '\0' for

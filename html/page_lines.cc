@@ -44,8 +44,9 @@ PageLines::Entry& FreeOrEqual(PageLines& lines, std::uint64_t hash, std::string_
   for (std::size_t i = HomeOf(hash, lines.entries.size());; i = (i + 1) & mask) {
     PageLines::Entry& entry = lines.entries[i];
     if (!entry.taken) return entry;
-    if (entry.hash == hash &&
-        std::string_view(lines.texts).substr(entry.at, entry.report_size) == report_line)
+    // Every entry's texts lie inside texts, so they are compared where they are.
+    if (entry.hash == hash && entry.report_size == report_line.size() &&
+        std::memcmp(lines.texts.data() + entry.at, report_line.data(), report_line.size()) == 0)
       return entry;
   }
 }
@@ -88,11 +89,18 @@ void StartPageLines(PageLines& lines, int page_width) {
 }
 
 std::string_view PageLineOf(PageLines& lines, std::string_view report_line) {
-  if (2 * (lines.taken + 1) > lines.entries.size()) Grow(lines);
   const std::uint64_t hash = HashOf(report_line);
-  PageLines::Entry& entry = FreeOrEqual(lines, hash, report_line);
-  if (!entry.taken) Make(lines, entry, hash, report_line);
-  return std::string_view(lines.texts).substr(entry.at + entry.report_size, entry.page_size);
+  PageLines::Entry* entry = &FreeOrEqual(lines, hash, report_line);
+  if (!entry->taken) {
+    // Only a new line may need more places; growing moves the entries, so its place is found
+    // again among them.
+    if (2 * (lines.taken + 1) > lines.entries.size()) {
+      Grow(lines);
+      entry = &FreeOrEqual(lines, hash, report_line);
+    }
+    Make(lines, *entry, hash, report_line);
+  }
+  return {lines.texts.data() + entry->at + entry->report_size, entry->page_size};
 }
 
 }  // namespace html
