@@ -78,14 +78,14 @@ struct OpenedFolder {
 std::mutex opened_mutex;
 std::vector<OpenedFolder> opened;
 
-Handle OpenedOrNone(const std::string& folder) {
+Handle OpenedOrNone(std::string_view folder) {
   std::lock_guard lock(opened_mutex);
   for (const OpenedFolder& f : opened)
     if (f.path == folder) return f.handle;
   return kNoHandle;
 }
 
-bool OpenedPrivate(const std::string& folder) {
+bool OpenedPrivate(std::string_view folder) {
   std::lock_guard lock(opened_mutex);
   for (const OpenedFolder& f : opened)
     if (f.path == folder) return f.private_to_user;
@@ -93,7 +93,7 @@ bool OpenedPrivate(const std::string& folder) {
 }
 
 // The folder of a path: opened, or kNoHandle.
-Handle FolderHandleOf(const std::string& name) { return OpenedOrNone(FolderOf(name)); }
+Handle FolderHandleOf(std::string_view name) { return OpenedOrNone(FolderOf(name)); }
 
 // Opens the folder at path: a folder in one the run holds already is reached through it, not by
 // its path again.
@@ -154,10 +154,10 @@ std::unique_lock<std::recursive_mutex> LockRegistry() {
 }
 
 OutputSet& SetOf(const std::string& name) {
-  const std::string folder = FolderOf(name);
+  const std::string_view folder = FolderOf(name);
   for (OutputSet& set : Files().sets)
     if (set.folder == folder) return set;
-  OutputSet set{folder, {}};
+  OutputSet set{std::string(folder), {}};
   set.dir = OpenedOrNone(folder);
   set.private_files = OpenedPrivate(folder);
   Files().sets.push_back(std::move(set));
@@ -380,7 +380,7 @@ void LeaveCommitToGroup() {
 }
 
 bool CanCommitInGroups(std::string_view folder) {
-  const Handle held = OpenedOrNone(std::string(folder));
+  const Handle held = OpenedOrNone(folder);
   int code = 0;
   return held != kNoHandle && !FileCalls().InMemory(held) &&
          FileCalls().SyncFileSystem(held, code) && code == 0;
@@ -437,7 +437,7 @@ void OpenPrivateFolder(std::string_view name) {
   opened.push_back({path, folder, true});
 }
 
-Handle OpenedFolderHandle(std::string_view name) { return OpenedOrNone(std::string(name)); }
+Handle OpenedFolderHandle(std::string_view name) { return OpenedOrNone(name); }
 
 void AdoptFolder(std::string_view name, Handle folder) {
   const std::string path(name);
@@ -452,7 +452,7 @@ void LockFolder(std::string_view name) {
 }
 
 std::string OpenedFolderPath(std::string_view name) {
-  const Handle folder = OpenedOrNone(std::string(name));
+  const Handle folder = OpenedOrNone(name);
   return folder == kNoHandle ? "" : FileCalls().FolderPath(folder);
 }
 
