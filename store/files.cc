@@ -5,6 +5,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
@@ -265,9 +266,9 @@ void LookAt(const std::string& path) { StopOn(CheckReplaceableName(FolderHandleO
 }  // namespace
 
 void CheckReplaceable(std::string_view name) {
-  const std::string path(name);
+  std::string path(name);
   LookAt(path);
-  if (!LookedAt(path)) looked_at.push_back(path);
+  if (!LookedAt(path)) looked_at.push_back(std::move(path));
 }
 
 void CreateScratch(File& file, std::string_view name) {
@@ -318,7 +319,11 @@ void CreateOutput(File& file, std::string_view name) {
   file.writing = true;
 }
 
-void WriteBytes(File& file, std::string_view bytes) {
+namespace {
+
+// A piece WriteBytes does not simply add to the buffer: a large one, one that fills the buffer,
+// or the file's first. Kept out of line, so that the common piece pays nothing for it.
+[[gnu::noinline]] void WriteAside(File& file, std::string_view bytes) {
   if (bytes.size() >= kSendAsItIs) {
     if (!file.buffer.empty()) Flush(file);
     return Send(file, bytes);
@@ -326,6 +331,18 @@ void WriteBytes(File& file, std::string_view bytes) {
   if (file.buffer.capacity() < kWriteBufferSize) file.buffer.reserve(kWriteBufferSize);
   file.buffer.append(bytes);
   if (file.buffer.size() >= kWriteBufferSize) Flush(file);
+}
+
+}  // namespace
+
+void WriteBytes(File& file, std::string_view bytes) {
+  // Most pieces are a few bytes of a line: added to the buffer, which has room left for them.
+  if (bytes.size() < kSendAsItIs && file.buffer.capacity() >= kWriteBufferSize &&
+      bytes.size() < kWriteBufferSize - file.buffer.size()) {
+    file.buffer.append(bytes);
+    return;
+  }
+  WriteAside(file, bytes);
 }
 
 void WriteTextLine(File& file, std::string_view text) {

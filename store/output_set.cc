@@ -54,8 +54,11 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
                            std::string& temp_name) {
   for (;;) {
     temp_name = NextTemporaryName(name);
+    // What the calls on the temporary are given, made once for both.
+    const std::string temp_in_dir = NameIn(set.dir, temp_name);
     int code = 0;
-    const bool taken = Present(set.dir, temp_name, code);
+    const bool taken =
+        FileCalls().Look(set.dir, temp_in_dir, code).kind != FileSystem::Kind::kMissing;
     if (code != 0) return FailureOf(code, "create", name);
     if (taken) continue;
     // Beside the temporary, in the set's folder: its path made from the temporary's path.
@@ -64,7 +67,7 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
              set.record, RecordLine(BaseOf(name), BaseOf(temp_name), BaseOf(backup_name)))))
       return FailureOf(code, "write", In(set.folder, kRecordName));
     bool exists = false;
-    handle = FileCalls().CreateNew(set.dir, NameIn(set.dir, temp_name), false, code, exists);
+    handle = FileCalls().CreateNew(set.dir, temp_in_dir, false, code, exists);
     if (handle != kNoHandle) {
       set.outputs.push_back({name, temp_name, std::move(backup_name)});
       if (set.private_files && (code = FileCalls().MakePrivate(handle))) {
