@@ -96,14 +96,14 @@ char* ConvertPiece(std::string_view piece, char* out) {
 std::string Cp866ToUtf8(std::string_view cp866) {
   // Converted on the stack a piece at a time and then copied once at its size: the string is
   // neither filled first for the worst case nor grown by the character, and a short text's UTF-8
-  // stays within the string itself.
+  // stays within the string itself. Most texts are one piece, which makes the string.
   constexpr std::size_t kPiece = 256;
   char converted[kPiece * sizeof(Utf8Of)];
-  std::string out;
-  while (!cp866.empty()) {
-    const std::string_view piece = cp866.substr(0, kPiece);
+  std::string_view piece = cp866.substr(0, kPiece);
+  std::string out(converted, ConvertPiece(piece, converted));
+  for (cp866.remove_prefix(piece.size()); !cp866.empty(); cp866.remove_prefix(piece.size())) {
+    piece = cp866.substr(0, kPiece);
     out.append(converted, ConvertPiece(piece, converted));
-    cp866.remove_prefix(piece.size());
   }
   return out;
 }
