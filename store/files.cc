@@ -33,6 +33,10 @@ constexpr std::size_t kWriteBufferSize = 64 * 1024;
 // A piece this large (the page, a chart's pixels) is sent as it is once what waits is sent: copied
 // through the buffer it would only touch as many fresh pages of memory again.
 constexpr std::size_t kSendAsItIs = 8 * 1024;
+// What waits is sent once it reaches kWriteBufferSize, so it never holds more than this.
+constexpr std::size_t kUnsentRoom = kWriteBufferSize + kSendAsItIs;
+
+std::string_view Unsent(const File& file) { return {file.unsent.get(), file.unsent_size}; }
 
 // The one way a failure of the file layer ends the run.
 [[noreturn]] void Stop(const Result& failure) { ErrorStop(failure.code, failure.place); }
@@ -135,8 +139,8 @@ void CleanUpFiles(StopCause cause) {
   // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
   // effort, without the error stop: the stop is already under way.
   if (cause == StopCause::kError && files.scratch && files.scratch->writing) {
-    FileCalls().Write(files.scratch->handle, files.scratch->buffer);
-    files.scratch->buffer.clear();
+    FileCalls().Write(files.scratch->handle, Unsent(*files.scratch));
+    files.scratch->unsent_size = 0;
   }
 }
 
@@ -169,14 +173,14 @@ void Send(File& file, std::string_view bytes) {
   if (!file.temp_name.empty()) file.sum.Add(bytes);
   if (const int code = FileCalls().Write(file.handle, bytes)) {
     // What was sent stays in the file; the rest is lost with the run.
-    file.buffer.clear();
+    file.unsent_size = 0;
     Fail(code, "write", file);
   }
 }
 
 void Flush(File& file) {
-  Send(file, file.buffer);
-  file.buffer.clear();
+  Send(file, Unsent(file));
+  file.unsent_size = 0;
 }
 
 bool FillReadBuffer(File& file) {
@@ -325,21 +329,21 @@ namespace {
 // or the file's first. Kept out of line, so that the common piece pays nothing for it.
 [[gnu::noinline]] void WriteAside(File& file, std::string_view bytes) {
   if (bytes.size() >= kSendAsItIs) {
-    if (!file.buffer.empty()) Flush(file);
+    if (file.unsent_size > 0) Flush(file);
     return Send(file, bytes);
   }
-  if (file.buffer.capacity() < kWriteBufferSize) file.buffer.reserve(kWriteBufferSize);
-  file.buffer.append(bytes);
-  if (file.buffer.size() >= kWriteBufferSize) Flush(file);
+  if (!file.unsent) file.unsent = std::make_unique_for_overwrite<char[]>(kUnsentRoom);
+  file.unsent_size += bytes.copy(file.unsent.get() + file.unsent_size, bytes.size());
+  if (file.unsent_size >= kWriteBufferSize) Flush(file);
 }
 
 }  // namespace
 
 void WriteBytes(File& file, std::string_view bytes) {
-  // Most pieces are a few bytes of a line: added to the buffer, which has room left for them.
-  if (bytes.size() < kSendAsItIs && file.buffer.capacity() >= kWriteBufferSize &&
-      bytes.size() < kWriteBufferSize - file.buffer.size()) {
-    file.buffer.append(bytes);
+  // Most pieces are a few bytes of a line: copied after what waits, with room left for them.
+  if (bytes.size() < kSendAsItIs && file.unsent &&
+      bytes.size() < kWriteBufferSize - file.unsent_size) {
+    file.unsent_size += bytes.copy(file.unsent.get() + file.unsent_size, bytes.size());
     return;
   }
   WriteAside(file, bytes);
