@@ -36,7 +36,10 @@ constexpr std::size_t kSendAsItIs = 8 * 1024;
 // What waits is sent once it reaches kWriteBufferSize, so it never holds more than this.
 constexpr std::size_t kUnsentRoom = kWriteBufferSize + kSendAsItIs;
 
-std::string_view Unsent(const File& file) { return {file.unsent.get(), file.unsent_size}; }
+// What waits, as the calls it goes to take it: never from a null pointer, before the first write.
+std::string_view Unsent(const File& file) {
+  return file.unsent ? std::string_view(file.unsent.get(), file.unsent_size) : "";
+}
 
 // The one way a failure of the file layer ends the run.
 [[noreturn]] void Stop(const Result& failure) { ErrorStop(failure.code, failure.place); }
@@ -332,7 +335,8 @@ namespace {
     if (file.unsent_size > 0) Flush(file);
     return Send(file, bytes);
   }
-  if (!file.unsent) file.unsent = std::make_unique_for_overwrite<char[]>(kUnsentRoom);
+  // Left as it comes, not zeroed: what is written fills it.
+  if (!file.unsent) file.unsent.reset(new char[kUnsentRoom]);
   file.unsent_size += bytes.copy(file.unsent.get() + file.unsent_size, bytes.size());
   if (file.unsent_size >= kWriteBufferSize) Flush(file);
 }

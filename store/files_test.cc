@@ -86,6 +86,7 @@ TEST(FilesTest, PiecesReachTheSystemInTheWritesTheirSizesCallFor) {
     std::vector<std::size_t> writes;  // the last one when the file is sent at the end
     const char* why;
   } cases[] = {
+      {{}, {0}, "nothing written before the end"},
       {{{3, 10}}, {30}, "small pieces wait for the end"},
       {{{1, 0}}, {0}, "an empty first piece"},
       {{{1, 4}, {1, 0}, {1, 4}}, {8}, "an empty piece among others"},
