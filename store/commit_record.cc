@@ -33,10 +33,12 @@ std::uint64_t Word(const char* bytes) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-std::string SumText(const FileSum& sum) {
-  std::string text = std::to_string(sum.size) + ":";
-  for (int shift = 60; shift >= 0; shift -= 4) text += kHex[(sum.value >> shift) & 0xF];
-  return text;
+// "SIZE:SUM", the sum in sixteen hexadecimal digits.
+void AppendSumText(std::string& text, const FileSum& sum) {
+  text.append(std::to_string(sum.size)).append(":");
+  char digits[16];
+  for (int i = 0; i < 16; ++i) digits[i] = kHex[(sum.value >> (60 - 4 * i)) & 0xF];
+  text.append(digits, sizeof digits);
 }
 
 bool ParseNumber(std::string_view text, std::uint64_t& number, int base) {
@@ -135,7 +137,9 @@ bool IsOwnName(std::string_view name) {
 std::string BackupNameOf(std::string_view temp_name) {
   std::string_view stem = temp_name;
   if (stem.ends_with(kTemporaryEnd)) stem.remove_suffix(kTemporaryEnd.size());
-  return std::string(stem) + std::string(kBackupEnd);
+  std::string backup_name;
+  backup_name.reserve(stem.size() + kBackupEnd.size());
+  return backup_name.append(stem).append(kBackupEnd);
 }
 
 void ContentSum::MixBlock(const char* block) {
@@ -182,13 +186,34 @@ FileSum ContentSum::Sum() const {
 std::string RecordHeader() { return std::string(kHeader) + "\n"; }
 
 std::string RecordLine(const RecordEntry& entry) {
-  return entry.name + "\t" + entry.temp_name + "\t" + entry.backup_name + "\n";
+  return RecordLine(entry.name, entry.temp_name, entry.backup_name);
+}
+
+std::string RecordLine(std::string_view name, std::string_view temp_name,
+                       std::string_view backup_name) {
+  std::string line;
+  line.reserve(name.size() + temp_name.size() + backup_name.size() + 3);
+  return line.append(name)
+      .append("\t")
+      .append(temp_name)
+      .append("\t")
+      .append(backup_name)
+      .append("\n");
 }
 
 std::string RecordEnd(const std::vector<RecordEntry>& entries) {
-  std::string line = std::string(kEnd) + std::to_string(entries.size());
-  for (const RecordEntry& entry : entries) line.append(" ").append(SumText(entry.sum.value()));
-  return line + "\n";
+  std::vector<FileSum> sums;
+  for (const RecordEntry& entry : entries) sums.push_back(entry.sum.value());
+  return RecordEnd(sums);
+}
+
+std::string RecordEnd(const std::vector<FileSum>& sums) {
+  // Room for the longest sums, so that the line is made in one piece.
+  std::string line;
+  line.reserve(kEnd.size() + 21 + sums.size() * (1 + 20 + 1 + 16) + 1);
+  line.append(kEnd).append(std::to_string(sums.size()));
+  for (const FileSum& sum : sums) AppendSumText(line.append(" "), sum);
+  return line.append("\n");
 }
 
 std::string RecordEnd(std::size_t entries) {

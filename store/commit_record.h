@@ -64,13 +64,17 @@ struct CommitRecord {
   bool whole = false;  // the end line is there (each new file then checked against its sum)
 };
 
-// The hidden name a file's old version is kept at, beside its temporary's.
+// The hidden name a file's old version is kept at, beside its temporary's (a name or a path).
 std::string BackupNameOf(std::string_view temp_name);
 
 std::string RecordHeader();
 std::string RecordLine(const RecordEntry& entry);
+std::string RecordLine(std::string_view name, std::string_view temp_name,
+                       std::string_view backup_name);
 // The end line with each entry's sum (every entry must have one).
 std::string RecordEnd(const std::vector<RecordEntry>& entries);
+// The same with the sums of the entries, in their order.
+std::string RecordEnd(const std::vector<FileSum>& sums);
 // The end line without sums, as earlier versions wrote it.
 std::string RecordEnd(std::size_t entries);
 

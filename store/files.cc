@@ -5,6 +5,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
@@ -32,6 +33,13 @@ constexpr std::size_t kWriteBufferSize = 64 * 1024;
 // A piece this large (the page, a chart's pixels) is sent as it is once what waits is sent: copied
 // through the buffer it would only touch as many fresh pages of memory again.
 constexpr std::size_t kSendAsItIs = 8 * 1024;
+// What waits is sent once it reaches kWriteBufferSize, so it never holds more than this.
+constexpr std::size_t kUnsentRoom = kWriteBufferSize + kSendAsItIs;
+
+// What waits, as the calls it goes to take it: never from a null pointer, before the first write.
+std::string_view Unsent(const File& file) {
+  return file.unsent ? std::string_view(file.unsent.get(), file.unsent_size) : "";
+}
 
 // The one way a failure of the file layer ends the run.
 [[noreturn]] void Stop(const Result& failure) { ErrorStop(failure.code, failure.place); }
@@ -78,14 +86,14 @@ struct OpenedFolder {
 std::mutex opened_mutex;
 std::vector<OpenedFolder> opened;
 
-Handle OpenedOrNone(const std::string& folder) {
+Handle OpenedOrNone(std::string_view folder) {
   std::lock_guard lock(opened_mutex);
   for (const OpenedFolder& f : opened)
     if (f.path == folder) return f.handle;
   return kNoHandle;
 }
 
-bool OpenedPrivate(const std::string& folder) {
+bool OpenedPrivate(std::string_view folder) {
   std::lock_guard lock(opened_mutex);
   for (const OpenedFolder& f : opened)
     if (f.path == folder) return f.private_to_user;
@@ -93,7 +101,7 @@ bool OpenedPrivate(const std::string& folder) {
 }
 
 // The folder of a path: opened, or kNoHandle.
-Handle FolderHandleOf(const std::string& name) { return OpenedOrNone(FolderOf(name)); }
+Handle FolderHandleOf(std::string_view name) { return OpenedOrNone(FolderOf(name)); }
 
 // Opens the folder at path: a folder in one the run holds already is reached through it, not by
 // its path again.
@@ -134,8 +142,8 @@ void CleanUpFiles(StopCause cause) {
   // Only the main flow may touch the scratch file's buffer: a signal leaves it as it is. Best
   // effort, without the error stop: the stop is already under way.
   if (cause == StopCause::kError && files.scratch && files.scratch->writing) {
-    FileCalls().Write(files.scratch->handle, files.scratch->buffer);
-    files.scratch->buffer.clear();
+    FileCalls().Write(files.scratch->handle, Unsent(*files.scratch));
+    files.scratch->unsent_size = 0;
   }
 }
 
@@ -154,10 +162,10 @@ std::unique_lock<std::recursive_mutex> LockRegistry() {
 }
 
 OutputSet& SetOf(const std::string& name) {
-  const std::string folder = FolderOf(name);
+  const std::string_view folder = FolderOf(name);
   for (OutputSet& set : Files().sets)
     if (set.folder == folder) return set;
-  OutputSet set{folder, {}};
+  OutputSet set{std::string(folder), {}};
   set.dir = OpenedOrNone(folder);
   set.private_files = OpenedPrivate(folder);
   Files().sets.push_back(std::move(set));
@@ -168,14 +176,14 @@ void Send(File& file, std::string_view bytes) {
   if (!file.temp_name.empty()) file.sum.Add(bytes);
   if (const int code = FileCalls().Write(file.handle, bytes)) {
     // What was sent stays in the file; the rest is lost with the run.
-    file.buffer.clear();
+    file.unsent_size = 0;
     Fail(code, "write", file);
   }
 }
 
 void Flush(File& file) {
-  Send(file, file.buffer);
-  file.buffer.clear();
+  Send(file, Unsent(file));
+  file.unsent_size = 0;
 }
 
 bool FillReadBuffer(File& file) {
@@ -265,9 +273,9 @@ void LookAt(const std::string& path) { StopOn(CheckReplaceableName(FolderHandleO
 }  // namespace
 
 void CheckReplaceable(std::string_view name) {
-  const std::string path(name);
+  std::string path(name);
   LookAt(path);
-  if (!LookedAt(path)) looked_at.push_back(path);
+  if (!LookedAt(path)) looked_at.push_back(std::move(path));
 }
 
 void CreateScratch(File& file, std::string_view name) {
@@ -318,14 +326,31 @@ void CreateOutput(File& file, std::string_view name) {
   file.writing = true;
 }
 
-void WriteBytes(File& file, std::string_view bytes) {
+namespace {
+
+// A piece WriteBytes does not simply add to the buffer: a large one, one that fills the buffer,
+// or the file's first. Kept out of line, so that the common piece pays nothing for it.
+[[gnu::noinline]] void WriteAside(File& file, std::string_view bytes) {
   if (bytes.size() >= kSendAsItIs) {
-    if (!file.buffer.empty()) Flush(file);
+    if (file.unsent_size > 0) Flush(file);
     return Send(file, bytes);
   }
-  if (file.buffer.capacity() < kWriteBufferSize) file.buffer.reserve(kWriteBufferSize);
-  file.buffer.append(bytes);
-  if (file.buffer.size() >= kWriteBufferSize) Flush(file);
+  // Left as it comes, not zeroed: what is written fills it.
+  if (!file.unsent) file.unsent.reset(new char[kUnsentRoom]);
+  file.unsent_size += bytes.copy(file.unsent.get() + file.unsent_size, bytes.size());
+  if (file.unsent_size >= kWriteBufferSize) Flush(file);
+}
+
+}  // namespace
+
+void WriteBytes(File& file, std::string_view bytes) {
+  // Most pieces are a few bytes of a line: copied after what waits, with room left for them.
+  if (bytes.size() < kSendAsItIs && file.unsent &&
+      bytes.size() < kWriteBufferSize - file.unsent_size) {
+    file.unsent_size += bytes.copy(file.unsent.get() + file.unsent_size, bytes.size());
+    return;
+  }
+  WriteAside(file, bytes);
 }
 
 void WriteTextLine(File& file, std::string_view text) {
@@ -380,7 +405,7 @@ void LeaveCommitToGroup() {
 }
 
 bool CanCommitInGroups(std::string_view folder) {
-  const Handle held = OpenedOrNone(std::string(folder));
+  const Handle held = OpenedOrNone(folder);
   int code = 0;
   return held != kNoHandle && !FileCalls().InMemory(held) &&
          FileCalls().SyncFileSystem(held, code) && code == 0;
@@ -437,7 +462,7 @@ void OpenPrivateFolder(std::string_view name) {
   opened.push_back({path, folder, true});
 }
 
-Handle OpenedFolderHandle(std::string_view name) { return OpenedOrNone(std::string(name)); }
+Handle OpenedFolderHandle(std::string_view name) { return OpenedOrNone(name); }
 
 void AdoptFolder(std::string_view name, Handle folder) {
   const std::string path(name);
@@ -452,7 +477,7 @@ void LockFolder(std::string_view name) {
 }
 
 std::string OpenedFolderPath(std::string_view name) {
-  const Handle folder = OpenedOrNone(std::string(name));
+  const Handle folder = OpenedOrNone(name);
   return folder == kNoHandle ? "" : FileCalls().FolderPath(folder);
 }
 

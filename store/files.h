@@ -46,6 +46,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,11 @@ struct File {
   platform::Handle folder = -1;  // the scratch file's folder, when the run has opened it
   std::string name;              // the name error lines show: for an output, its final name
   std::string temp_name;         // an output's name until CommitOutputs puts it in place
-  std::string buffer;            // text written and not yet sent, or read and not yet taken
-  ContentSum sum;                // of an output's bytes sent, for its commit
+  std::string buffer;            // text read and not yet taken
+  // Text written and not yet sent: room made at the first write, never filled in advance.
+  std::unique_ptr<char[]> unsent;
+  std::size_t unsent_size = 0;
+  ContentSum sum;  // of an output's bytes sent, for its commit
   std::size_t read_pos = 0;
   bool at_end = false;
   bool writing = false;

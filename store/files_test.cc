@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/process/error_stop.h"
+#include "tests/memory_file_system.h"
 #include "tests/test_support.h"
 
 namespace store {
@@ -65,6 +66,59 @@ TEST(FilesTest, ScratchIsWrittenAndReadBackThroughTheSameHandle) {
   CreateScratch(scratch, "t.txt");
   DeleteScratch(scratch);
   EXPECT_FALSE(fs::exists("t.txt"));
+}
+
+// The sizes of the writes the system was given, in their order: each call is logged as its number,
+// "Write", the name the file was made under and the size.
+std::vector<std::size_t> WriteSizes(const platform::MemoryFileSystem& files) {
+  std::vector<std::size_t> sizes;
+  for (const std::string& call : files.log())
+    if (call.find(" Write ") != std::string::npos)
+      sizes.push_back(std::stoul(call.substr(call.rfind(' ') + 1)));
+  return sizes;
+}
+
+TEST(FilesTest, PiecesReachTheSystemInTheWritesTheirSizesCallFor) {
+  // Pieces as runs of one size: {count, size}.
+  using Runs = std::vector<std::pair<int, std::size_t>>;
+  struct Case {
+    Runs pieces;
+    std::vector<std::size_t> writes;  // the last one when the file is sent at the end
+    const char* why;
+  } cases[] = {
+      {{}, {0}, "nothing written before the end"},
+      {{{3, 10}}, {30}, "small pieces wait for the end"},
+      {{{1, 0}}, {0}, "an empty first piece"},
+      {{{1, 4}, {1, 0}, {1, 4}}, {8}, "an empty piece among others"},
+      {{{8, 8191}, {1, 8}}, {65536, 0}, "filled exactly to 64 KB: sent at once"},
+      {{{8, 8191}, {1, 7}, {1, 1}}, {65536, 0}, "one byte short, then the byte that fills it"},
+      {{{8, 8191}, {1, 8191}}, {73719, 0}, "the largest small piece past 64 KB: one write"},
+      {{{1, 8192}}, {8192, 0}, "the smallest large piece: as it is, nothing waiting before"},
+      {{{1, 5}, {1, 8192}, {1, 5}}, {5, 8192, 5}, "a large piece after what waits"},
+      {{{1, 8191}, {1, 8191}}, {16382}, "two of the largest small pieces"},
+  };
+  for (const Case& c : cases) {
+    platform::MemoryFileSystem files;
+    UseFileSystem(&files);
+    files.AddFolder("out");
+    OpenFolder("out");
+    File file;
+    CreateScratch(file, "out/t.txt");
+    std::string written;
+    char letter = 'a';
+    for (const auto& [count, size] : c.pieces) {
+      for (int i = 0; i < count; ++i, letter = letter == 'z' ? 'a' : letter + 1) {
+        const std::string piece(size, letter);
+        WriteBytes(file, piece);
+        written += piece;
+      }
+    }
+    RewindForReading(file);
+    EXPECT_EQ(WriteSizes(files), c.writes) << c.why << "\n" << files.LogText();
+    EXPECT_EQ(files.Listing("out")["t.txt"], written) << c.why;
+    DeleteScratch(file);
+    UseFileSystem(nullptr);
+  }
 }
 
 TEST(FilesTest, ScratchReplacesWhatIsAtItsNameWithoutOpeningIt) {

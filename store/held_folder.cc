@@ -50,7 +50,7 @@ bool OthersInStickyFolder(Handle dir, const std::string& name, const FileSystem:
   if (entry.owner == FileSystem::Owner::kThisUser || entry.kind == FileSystem::Kind::kMissing)
     return false;
   const FileSystem::Entry folder =
-      FileCalls().Look(dir, dir == kNoHandle ? FolderOf(name) : ".", code);
+      FileCalls().Look(dir, dir == kNoHandle ? std::string(FolderOf(name)) : ".", code);
   return code == 0 && folder.sticky && folder.owner != FileSystem::Owner::kThisUser;
 }
 
@@ -97,7 +97,7 @@ Result Step(Handle& at, FileSystem::Entry& here, const std::string& name, const 
 
 // The last separator of either system's paths, or npos: a plain loop, as find_last_of searches
 // its set of two for each character.
-std::size_t LastSeparator(const std::string& name) {
+std::size_t LastSeparator(std::string_view name) {
   for (std::size_t i = name.size(); i-- > 0;)
     if (name[i] == '/' || name[i] == '\\') return i;
   return std::string::npos;
@@ -107,15 +107,22 @@ std::size_t LastSeparator(const std::string& name) {
 
 FileSystem& FileCalls() { return platform::CurrentFileSystem(); }
 
-std::string In(const std::string& folder, std::string_view name) {
-  return folder + "/" + std::string(name);
+std::string In(std::string_view folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  return path.append(folder).append("/").append(name);
 }
 
 // Callers hold the file layer's lock, which keeps the count one at a time.
 std::string NextTemporaryName(const std::string& name) {
   static unsigned counter = 0;
-  return FolderOf(name) + "/." + BaseOf(name) + "." + std::to_string(FileCalls().ProcessId()) +
-         "." + std::to_string(counter++) + ".tmp";
+  const std::string process = std::to_string(FileCalls().ProcessId());
+  const std::string count = std::to_string(counter++);
+  const std::string_view folder = FolderOf(name), base = BaseOf(name), end = ".tmp";
+  std::string temp_name;
+  temp_name.reserve(folder.size() + base.size() + process.size() + count.size() + end.size() + 4);
+  temp_name.append(folder).append("/.").append(base).append(".").append(process).append(".");
+  return temp_name.append(count).append(end);
 }
 
 // The file calls on paths in the folder dir.
@@ -148,19 +155,19 @@ Result FailureOf(int code, std::string_view what, std::string_view name, std::st
   return {code, std::move(place)};
 }
 
-std::string FolderOf(const std::string& name) {
+std::string_view FolderOf(std::string_view name) {
   const std::size_t slash = LastSeparator(name);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& name) {
+std::string_view BaseOf(std::string_view name) {
   const std::size_t slash = LastSeparator(name);
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 std::string NameIn(Handle folder, const std::string& path) {
-  return folder == kNoHandle ? path : BaseOf(path);
+  return folder == kNoHandle ? path : std::string(BaseOf(path));
 }
 
 Result OpenFolderPath(const std::string& path, int make_levels, Handle& folder) {
@@ -235,7 +242,7 @@ Result OpenFolderIn(Handle parent, const std::string& path, bool make, Handle& f
   FileSystem::Entry here = FileCalls().Look(parent, ".", code);
   if (code != 0) return FailureOf(code, what, path);
   Handle at = parent;
-  const Result result = Step(at, here, BaseOf(path), path, make, what, path, true);
+  const Result result = Step(at, here, std::string(BaseOf(path)), path, make, what, path, true);
   if (Failed(result)) {
     if (at != parent) FileCalls().Close(at);
     return result;

@@ -31,10 +31,11 @@ inline constexpr std::string_view kNotRegular = "not a regular file";
 // The failure of what was done to name (the system's UTF-8), with a note when one helps.
 Result FailureOf(int code, std::string_view what, std::string_view name, std::string_view why = {});
 
-std::string FolderOf(const std::string& name);
-std::string BaseOf(const std::string& name);
+// The folder of a path and its last name: views into name (or a constant), which the caller keeps.
+std::string_view FolderOf(std::string_view name);
+std::string_view BaseOf(std::string_view name);
 // The path of name in folder.
-std::string In(const std::string& folder, std::string_view name);
+std::string In(std::string_view folder, std::string_view name);
 // What a file call is given for the path: its name in the open folder, or the path itself when
 // the folder is kNoHandle.
 std::string NameIn(Handle folder, const std::string& path);

@@ -3,6 +3,7 @@
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"
 #include "store/files.h"
+#include "store/held_folder.h"
 
 namespace store {
 namespace {
@@ -40,7 +41,7 @@ void UseDefaultSubfolder(std::string_view name) {
   levels_in_documents = 2;
 }
 
-std::string OutputPath(std::string_view name) { return OutputFolder() + "/" + std::string(name); }
+std::string OutputPath(std::string_view name) { return In(OutputFolder(), name); }
 
 void MakeOutputFolder() {
   // The documents folder, all of the path before the program's own folder, may be missing on a

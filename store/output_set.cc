@@ -54,18 +54,22 @@ Result MakeListedTemporary(OutputSet& set, const std::string& name, Handle& hand
                            std::string& temp_name) {
   for (;;) {
     temp_name = NextTemporaryName(name);
+    // What the calls on the temporary are given, made once for both.
+    const std::string temp_in_dir = NameIn(set.dir, temp_name);
     int code = 0;
-    const bool taken = Present(set.dir, temp_name, code);
+    const bool taken =
+        FileCalls().Look(set.dir, temp_in_dir, code).kind != FileSystem::Kind::kMissing;
     if (code != 0) return FailureOf(code, "create", name);
     if (taken) continue;
-    const std::string backup_name = In(set.folder, BackupNameOf(BaseOf(temp_name)));
-    const RecordEntry entry = {BaseOf(name), BaseOf(temp_name), BaseOf(backup_name), {}};
-    if ((code = FileCalls().Write(set.record, RecordLine(entry))))
+    // Beside the temporary, in the set's folder: its path made from the temporary's path.
+    std::string backup_name = BackupNameOf(temp_name);
+    if ((code = FileCalls().Write(
+             set.record, RecordLine(BaseOf(name), BaseOf(temp_name), BaseOf(backup_name)))))
       return FailureOf(code, "write", In(set.folder, kRecordName));
     bool exists = false;
-    handle = FileCalls().CreateNew(set.dir, NameIn(set.dir, temp_name), false, code, exists);
+    handle = FileCalls().CreateNew(set.dir, temp_in_dir, false, code, exists);
     if (handle != kNoHandle) {
-      set.outputs.push_back({name, temp_name, backup_name});
+      set.outputs.push_back({name, temp_name, std::move(backup_name)});
       if (set.private_files && (code = FileCalls().MakePrivate(handle))) {
         set.outputs.back().handle = handle;  // closed by the stop
         return FailureOf(code, "create", name);
@@ -115,25 +119,23 @@ Result SyncOutput(OutputSet& set, Output& output) {
 Result SealRecord(OutputSet& set) {
   if (set.record == kNoHandle || set.stage != OutputSet::Stage::kWriting) return {};
   if (const Result checked = CheckFinalNames(set); Failed(checked)) return checked;
-  const std::string record = In(set.folder, kRecordName);
-  std::vector<RecordEntry> entries;
-  for (const Output& output : set.outputs)
-    entries.push_back(
-        {BaseOf(output.name), BaseOf(output.temp_name), BaseOf(output.backup_name), output.sum});
+  std::vector<FileSum> sums;
+  sums.reserve(set.outputs.size());
+  for (const Output& output : set.outputs) sums.push_back(output.sum);
   set.stage = OutputSet::Stage::kCommitting;
-  if (int code = FileCalls().Write(set.record, RecordEnd(entries)))
-    return FailureOf(code, "write", record);
-  if (int code = FileCalls().StartWriteBack(set.record)) return FailureOf(code, "write", record);
-  return {};
+  int code = FileCalls().Write(set.record, RecordEnd(sums));
+  if (code == 0) code = FileCalls().StartWriteBack(set.record);
+  return code != 0 ? FailureOf(code, "write", In(set.folder, kRecordName)) : Result{};
 }
 
 // Waits for the record's write-back and closes it.
 Result SyncRecord(OutputSet& set) {
-  const std::string record = In(set.folder, kRecordName);
-  if (int code = FileCalls().Sync(set.record)) return FailureOf(code, "write", record);
+  if (int code = FileCalls().Sync(set.record))
+    return FailureOf(code, "write", In(set.folder, kRecordName));
   const Handle handle = set.record;
   set.record = kNoHandle;
-  if (int code = FileCalls().Close(handle)) return FailureOf(code, "close", record);
+  if (int code = FileCalls().Close(handle))
+    return FailureOf(code, "close", In(set.folder, kRecordName));
   return {};
 }
 
