@@ -206,8 +206,10 @@ bool CellInside(int c, int s, int y) {
 
 }  // namespace
 
-void ClearCanvas() {
-  for (int y = 0; y < kCanvasHeight; ++y)
+void ClearCanvas() { ClearRowsFrom(0); }
+
+void ClearRowsFrom(int y) {
+  for (; y < kCanvasHeight; ++y)
     std::copy(kBackgroundRow.begin(), kBackgroundRow.end(), &Canvas[CanvasIndex(0, y)]);
 }
 

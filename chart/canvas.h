@@ -29,6 +29,8 @@ constexpr std::size_t CanvasIndex(int c, int y) {
 extern std::array<std::uint8_t, 2048> Font;
 
 void ClearCanvas();
+// Rows y and above back to background, the rows below as they are.
+void ClearRowsFrom(int y);
 // Pixels outside the canvas are dropped.
 void PutPixel(int x, int y);
 // The straight line from its first endpoint to its second, both included.
