@@ -97,27 +97,86 @@ void TraceLine(int from, int to, int across1, int across2, Put put) {
   }
 }
 
-// The pixel at a place of the canvas, as its byte and the bit of it, moved a step at a time.
+// The pixel at a place of the canvas, as its byte and the mask that inks it there (its bit 0, the
+// others 1), moved a step at a time.
 struct Cursor {
   std::uint8_t* byte;
-  unsigned bit;  // 0x80 the leftmost pixel of the byte
+  std::uint8_t keep;
+
+  void Ink() const { *byte &= keep; }
 };
 
 template <bool kRight>
 void StepAcrossColumns(Cursor& at) {
   if constexpr (kRight) {
-    at.bit >>= 1;
-    if (at.bit == 0) {
-      at.bit = 0x80;
+    if (at.keep == 0xFE) {
+      at.keep = 0x7F;
       ++at.byte;
+    } else {
+      at.keep = static_cast<std::uint8_t>(at.keep >> 1 | 0x80);
     }
   } else {
-    at.bit <<= 1;
-    if (at.bit == 0x100) {
-      at.bit = 1;
+    if (at.keep == 0x7F) {
+      at.keep = 0xFE;
       --at.byte;
+    } else {
+      at.keep = static_cast<std::uint8_t>(at.keep << 1 | 1);
     }
   }
+}
+
+// Pixel t of a sloping line that is on a half, where the line's rounded slope decides (the first
+// one makes that slope).
+template <bool kAlongX>
+void InkOnHalf(int x1, int y1, int dx, int dy, int t, std::optional<calc::Extended>& slope) {
+  if constexpr (kAlongX) {
+    if (!slope) slope = Slope(dx, dy);
+    const int steps = dx > 0 ? t : -t;
+    InkOnCanvas(x1 + steps, y1 + TracedAcross(*slope, steps));
+  } else {
+    if (!slope) slope = Slope(dy, dx);
+    const int steps = dy > 0 ? t : -t;
+    InkOnCanvas(x1 + TracedAcross(*slope, steps), y1 + steps);
+  }
+}
+
+// Where a trace of a sloping line stands: at its cursor, with `left` steps to go and the gap
+// 2L - remainder, which a step along narrows by 2|d| and a step across, where it closes, widens by
+// 2L again.
+struct Trace {
+  Cursor at;
+  int left, gap;
+};
+
+// The trace stepped on, inking each pixel it comes to, until the line ends (false) or it comes to
+// a pixel on a half (true), which is left uninked, the remainder 0 that only a step across can
+// leave. A loop of its own, without calls, so that it keeps its few values at hand.
+template <bool kAlongX, bool kRight>
+bool TraceUpToAHalf(Trace& trace, int twice_spread, int twice_length, int row_step) {
+  Cursor at = trace.at;
+  int left = trace.left, gap = trace.gap;
+  bool half = false;
+  while (left != 0) {
+    --left;
+    if constexpr (kAlongX)
+      StepAcrossColumns<kRight>(at);
+    else
+      at.byte += row_step;
+    if ((gap -= twice_spread) <= 0) {
+      gap += twice_length;
+      if constexpr (kAlongX)
+        at.byte += row_step;
+      else
+        StepAcrossColumns<kRight>(at);
+      if (gap == twice_length) {
+        half = true;
+        break;
+      }
+    }
+    at.Ink();
+  }
+  trace = {at, left, gap};
+  return half;
 }
 
 // A sloping line with both ends on the canvas, so all of it, the pixels TraceLine puts, each one
@@ -132,26 +191,14 @@ void TraceOnCanvas(int x1, int y1, int x2, int y2) {
   const int length = kAlongX ? std::abs(dx) : std::abs(dy);
   const int twice_spread = 2 * (kAlongX ? std::abs(dy) : std::abs(dx)), twice_length = 2 * length;
   const int row_step = dy > 0 ? kRowBytes : -kRowBytes;
-  Cursor at{&Canvas[CanvasIndex(x1 / 8, y1)], 0x80u >> (x1 % 8)};
+  Trace trace = {
+      {&Canvas[CanvasIndex(x1 / 8, y1)], static_cast<std::uint8_t>(~(0x80u >> (x1 % 8)))},
+      length,
+      length};
+  trace.at.Ink();
   std::optional<calc::Extended> slope;  // made at the first half, the same for all
-  for (int t = 0, remainder = length;; ++t) {
-    if (remainder != 0) {
-      *at.byte &= static_cast<std::uint8_t>(~at.bit);
-    } else if constexpr (kAlongX) {
-      if (!slope) slope = Slope(dx, dy);
-      const int steps = dx > 0 ? t : -t;
-      InkOnCanvas(x1 + steps, y1 + TracedAcross(*slope, steps));
-    } else {
-      if (!slope) slope = Slope(dy, dx);
-      const int steps = dy > 0 ? t : -t;
-      InkOnCanvas(x1 + TracedAcross(*slope, steps), y1 + steps);
-    }
-    if (t == length) return;
-    const bool across = (remainder += twice_spread) >= twice_length;
-    if (across) remainder -= twice_length;
-    if (kAlongX || across) StepAcrossColumns<kRight>(at);
-    if (!kAlongX || across) at.byte += row_step;
-  }
+  while (TraceUpToAHalf<kAlongX, kRight>(trace, twice_spread, twice_length, row_step))
+    InkOnHalf<kAlongX>(x1, y1, dx, dy, length - trace.left, slope);
 }
 
 // Pixels x_from..x_to of row y, those within the canvas: the bytes between the two ends at once.
