@@ -232,11 +232,12 @@ std::uint16_t FirstByteLowest(std::uint16_t word) {
   return word;
 }
 
-// The eight rows of a glyph into rows y + 7..y of byte-column c and, shifted by s (0..7), of the
-// next one, each row's two bytes at once as one word whose first byte is at its lowest address.
-// With s = 0 the next byte takes no ink, so it may be the first zero byte of the row.
-void InkGlyph(int c, int s, int y, const std::uint8_t* glyph) {
-  std::uint8_t* at = &Canvas[CanvasIndex(c, y + 7)];
+// The eight rows of a glyph, shifted by s (0..7), into the byte `top` of the cell's top row and
+// the one after it, and the same two bytes of each of the seven rows below; each row's two bytes
+// at once as one word whose first byte is at its lowest address. With s = 0 the second byte takes
+// no ink, so it may be the first zero byte of the row.
+void InkGlyph(std::uint8_t* top, int s, const std::uint8_t* glyph) {
+  std::uint8_t* at = top;
   for (int k = 0; k < 8; ++k, at -= kRowBytes) {
     const auto ink = static_cast<std::uint16_t>((unsigned{glyph[k]} << 8) >> s);
     std::uint16_t bytes;
@@ -285,13 +286,23 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 }
 
 void DrawText(int x, int y, std::string_view text) {
+  const int first_column = FloorDiv8(x);
+  const int shift = x - 8 * first_column;
+  // The cells between a first and a last one within the canvas are within it too: such a text's
+  // glyphs go down one after the other without a look at the edges.
+  if (!text.empty() && text.size() <= std::size_t{kByteColumns} &&
+      CellInside(first_column, shift, y) &&
+      CellInside(first_column + static_cast<int>(text.size()) - 1, shift, y)) {
+    std::uint8_t* top = &Canvas[CanvasIndex(first_column, y + 7)];
+    for (const char code : text)
+      InkGlyph(top++, shift, &Font[8 * std::size_t{static_cast<unsigned char>(code)}]);
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int cell_x = x + 8 * static_cast<int>(i);
-    const int column = FloorDiv8(cell_x);
-    const int shift = cell_x - 8 * column;
+    const int column = first_column + static_cast<int>(i);
     const std::size_t glyph = 8 * static_cast<std::size_t>(static_cast<unsigned char>(text[i]));
     if (CellInside(column, shift, y)) {
-      InkGlyph(column, shift, y, &Font[glyph]);
+      InkGlyph(&Canvas[CanvasIndex(column, y + 7)], shift, &Font[glyph]);
       continue;
     }
     for (int k = 0; k < 8; ++k) {
