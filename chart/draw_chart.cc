@@ -127,16 +127,19 @@ std::array<int, 13> ChartHeights(const calc::MonthlySeries& series) {
   }
   Real ChartScale;
   calc::StoreReal(ChartScale, 220 / (SeriesMax - SeriesMin), "the chart scale");
+  const calc::Extended low = SeriesMin * ChartScale;  // the same product for every month
   for (int m = 1; m <= 12; ++m) {
     // Extended precision; an exact half goes to the even integer (the FPU's default rounding).
-    const calc::Extended height = series[m] * ChartScale - SeriesMin * ChartScale;
+    const calc::Extended height = series[m] * ChartScale - low;
     h[static_cast<std::size_t>(m)] = static_cast<int>(calc::RoundHalfEven(height));
   }
   return h;
 }
 
 std::vector<int> LabelledMonths(const std::array<int, 13>& h) {
-  std::vector<int> labelled = {1};
+  std::vector<int> labelled;
+  labelled.reserve(12);  // room for every month at once
+  labelled.push_back(1);
   for (int m = 2; m <= 12; ++m) {
     bool near_one_before = false;
     for (int j : labelled) {
@@ -151,7 +154,7 @@ std::vector<int> LabelledMonths(const std::array<int, 13>& h) {
 }
 
 std::string ValueLabel(calc::Extended value, bool percent) {
-  std::string text = report::NumberText(value * (percent ? 100 : 1), 1, 2);
+  std::string text = report::NumberText(percent ? value * 100 : value, 1, 2);
   if (!text.empty() && text.back() == '0') text.pop_back();
   if (percent) text += '%';
   return text;
