@@ -225,24 +225,24 @@ void InkColumnRun(int x, int y_from, int y_to) {
   for (int y = y_from; y <= y_to; ++y) Canvas[CanvasIndex(x / 8, y)] &= keep;
 }
 
-// A word of two bytes, the first in its high byte, as the processor keeps it in memory.
-std::uint16_t FirstByteLowest(std::uint16_t word) {
-  if constexpr (std::endian::native == std::endian::little)
-    return static_cast<std::uint16_t>(word << 8 | word >> 8);
-  return word;
+// The ink of one glyph row g shifted right by s (0..7) over two bytes, as the word that holds
+// those bytes in memory: g >> s for the first and the bits shifted out for the second. With the
+// first byte lowest that is g rotated right within 16 bits; with it highest, g << (8 - s).
+std::uint16_t RowInk(std::uint8_t g, int s) {
+  if constexpr (std::endian::native == std::endian::little) return std::rotr(std::uint16_t{g}, s);
+  return static_cast<std::uint16_t>(unsigned{g} << (8 - s));
 }
 
 // The eight rows of a glyph, shifted by s (0..7), into the byte `top` of the cell's top row and
 // the one after it, and the same two bytes of each of the seven rows below; each row's two bytes
-// at once as one word whose first byte is at its lowest address. With s = 0 the second byte takes
-// no ink, so it may be the first zero byte of the row.
+// at once as one word. With s = 0 the second byte takes no ink, so it may be the first zero byte
+// of the row.
 void InkGlyph(std::uint8_t* top, int s, const std::uint8_t* glyph) {
   std::uint8_t* at = top;
   for (int k = 0; k < 8; ++k, at -= kRowBytes) {
-    const auto ink = static_cast<std::uint16_t>((unsigned{glyph[k]} << 8) >> s);
     std::uint16_t bytes;
     std::memcpy(&bytes, at, sizeof bytes);
-    bytes &= static_cast<std::uint16_t>(~FirstByteLowest(ink));
+    bytes &= static_cast<std::uint16_t>(~RowInk(glyph[k], s));
     std::memcpy(at, &bytes, sizeof bytes);
   }
 }
