@@ -261,6 +261,13 @@ void ClearRowsFrom(int y) {
     std::copy(kBackgroundRow.begin(), kBackgroundRow.end(), &Canvas[CanvasIndex(0, y)]);
 }
 
+void ClearRowsWithUpright(int y_from, int y_to, int x) {
+  std::array<std::uint8_t, kRowBytes> row = kBackgroundRow;
+  row[static_cast<std::size_t>(x / 8)] &= static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
+  for (int y = y_from; y <= y_to; ++y)
+    std::copy(row.begin(), row.end(), &Canvas[CanvasIndex(0, y)]);
+}
+
 void PutPixel(int x, int y) {
   if (OnCanvas(x, y)) InkOnCanvas(x, y);
 }

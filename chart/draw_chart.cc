@@ -33,11 +33,18 @@ void DrawPolyline(const std::array<int, 13>& h) {
   }
 }
 
+constexpr int kAxisX = 75;     // the upright axis, where the time axis starts
+constexpr int kAxisTop = 288;  // the upright axis's top, the tip of its arrowhead
+
+void DrawArrowhead() {
+  DrawLine(kAxisX - 4, kAxisTop - 5, kAxisX, kAxisTop);
+  DrawLine(kAxisX + 4, kAxisTop - 5, kAxisX, kAxisTop);
+}
+
 // The upright axis with its arrowhead, the one part of the frame above kBandTop.
 void DrawValueAxis() {
-  DrawLine(75, 50, 75, 288);
-  DrawLine(71, 283, 75, 288);
-  DrawLine(79, 283, 75, 288);
+  DrawLine(kAxisX, 50, kAxisX, kAxisTop);
+  DrawArrowhead();
 }
 
 // What every chart has in common: the two axes with their arrowheads, the time axis's caption and
@@ -45,7 +52,7 @@ void DrawValueAxis() {
 void DrawFrame(std::string_view axisCaption) {
   DrawValueAxis();
   DrawText(620, 40, axisCaption);
-  DrawLine(75, 50, 650, 50);
+  DrawLine(kAxisX, 50, 650, 50);
   DrawLine(645, 53, 650, 50);
   DrawLine(645, 47, 650, 50);
   for (IndicatorSet.Month = 1; IndicatorSet.Month <= 12; ++IndicatorSet.Month) {
@@ -77,11 +84,13 @@ struct KeptBand {
 KeptBand kept_band;
 
 // The canvas cleared with the frame on it: the band is drawn anew unless the canvas holds it
-// already from the same font, month names and caption, and then only the upright axis is.
+// already from the same font, month names and caption; then the rows above it are cleared with
+// the upright axis through them, and only its arrowhead is drawn.
 void StartWithFrame(std::string_view axisCaption) {
   if (kept_band.OnCanvas(axisCaption)) {
-    ClearRowsFrom(kBandTop);
-    return DrawValueAxis();
+    ClearRowsWithUpright(kBandTop, kAxisTop, kAxisX);
+    ClearRowsFrom(kAxisTop + 1);
+    return DrawArrowhead();
   }
   ClearCanvas();
   DrawFrame(axisCaption);
