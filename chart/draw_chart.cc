@@ -172,9 +172,9 @@ std::string ValueLabel(calc::Extended value, bool percent) {
 void DrawChart(calc::MonthlySeries series, std::string axisCaption, std::string title,
                bool percent) {
   StartWithFrame(axisCaption);
-  DrawText(5, 290, title);
   const std::array<int, 13> h = ChartHeights(series);
   DrawPolyline(h);
+  DrawText(5, 290, title);
   DrawValueLabels(series, h, percent);
 }
 
