@@ -97,27 +97,86 @@ void TraceLine(int from, int to, int across1, int across2, Put put) {
   }
 }
 
-// The pixel at a place of the canvas, as its byte and the bit of it, moved a step at a time.
+// The pixel at a place of the canvas, as its byte and the mask that inks it there (its bit 0, the
+// others 1), moved a step at a time.
 struct Cursor {
   std::uint8_t* byte;
-  unsigned bit;  // 0x80 the leftmost pixel of the byte
+  std::uint8_t keep;
+
+  void Ink() const { *byte &= keep; }
 };
 
 template <bool kRight>
 void StepAcrossColumns(Cursor& at) {
   if constexpr (kRight) {
-    at.bit >>= 1;
-    if (at.bit == 0) {
-      at.bit = 0x80;
+    if (at.keep == 0xFE) {
+      at.keep = 0x7F;
       ++at.byte;
+    } else {
+      at.keep = static_cast<std::uint8_t>(at.keep >> 1 | 0x80);
     }
   } else {
-    at.bit <<= 1;
-    if (at.bit == 0x100) {
-      at.bit = 1;
+    if (at.keep == 0x7F) {
+      at.keep = 0xFE;
       --at.byte;
+    } else {
+      at.keep = static_cast<std::uint8_t>(at.keep << 1 | 1);
     }
   }
+}
+
+// Pixel t of a sloping line that is on a half, where the line's rounded slope decides (the first
+// one makes that slope).
+template <bool kAlongX>
+void InkOnHalf(int x1, int y1, int dx, int dy, int t, std::optional<calc::Extended>& slope) {
+  if constexpr (kAlongX) {
+    if (!slope) slope = Slope(dx, dy);
+    const int steps = dx > 0 ? t : -t;
+    InkOnCanvas(x1 + steps, y1 + TracedAcross(*slope, steps));
+  } else {
+    if (!slope) slope = Slope(dy, dx);
+    const int steps = dy > 0 ? t : -t;
+    InkOnCanvas(x1 + TracedAcross(*slope, steps), y1 + steps);
+  }
+}
+
+// Where a trace of a sloping line stands: at its cursor, with `left` steps to go and the gap
+// 2L - remainder, which a step along narrows by 2|d| and a step across, where it closes, widens by
+// 2L again.
+struct Trace {
+  Cursor at;
+  int left, gap;
+};
+
+// The trace stepped on, inking each pixel it comes to, until the line ends (false) or it comes to
+// a pixel on a half (true), which is left uninked, the remainder 0 that only a step across can
+// leave. A loop of its own, without calls, so that it keeps its few values at hand.
+template <bool kAlongX, bool kRight>
+bool TraceUpToAHalf(Trace& trace, int twice_spread, int twice_length, int row_step) {
+  Cursor at = trace.at;
+  int left = trace.left, gap = trace.gap;
+  bool half = false;
+  while (left != 0) {
+    --left;
+    if constexpr (kAlongX)
+      StepAcrossColumns<kRight>(at);
+    else
+      at.byte += row_step;
+    if ((gap -= twice_spread) <= 0) {
+      gap += twice_length;
+      if constexpr (kAlongX)
+        at.byte += row_step;
+      else
+        StepAcrossColumns<kRight>(at);
+      if (gap == twice_length) {
+        half = true;
+        break;
+      }
+    }
+    at.Ink();
+  }
+  trace = {at, left, gap};
+  return half;
 }
 
 // A sloping line with both ends on the canvas, so all of it, the pixels TraceLine puts, each one
@@ -132,26 +191,14 @@ void TraceOnCanvas(int x1, int y1, int x2, int y2) {
   const int length = kAlongX ? std::abs(dx) : std::abs(dy);
   const int twice_spread = 2 * (kAlongX ? std::abs(dy) : std::abs(dx)), twice_length = 2 * length;
   const int row_step = dy > 0 ? kRowBytes : -kRowBytes;
-  Cursor at{&Canvas[CanvasIndex(x1 / 8, y1)], 0x80u >> (x1 % 8)};
+  Trace trace = {
+      {&Canvas[CanvasIndex(x1 / 8, y1)], static_cast<std::uint8_t>(~(0x80u >> (x1 % 8)))},
+      length,
+      length};
+  trace.at.Ink();
   std::optional<calc::Extended> slope;  // made at the first half, the same for all
-  for (int t = 0, remainder = length;; ++t) {
-    if (remainder != 0) {
-      *at.byte &= static_cast<std::uint8_t>(~at.bit);
-    } else if constexpr (kAlongX) {
-      if (!slope) slope = Slope(dx, dy);
-      const int steps = dx > 0 ? t : -t;
-      InkOnCanvas(x1 + steps, y1 + TracedAcross(*slope, steps));
-    } else {
-      if (!slope) slope = Slope(dy, dx);
-      const int steps = dy > 0 ? t : -t;
-      InkOnCanvas(x1 + TracedAcross(*slope, steps), y1 + steps);
-    }
-    if (t == length) return;
-    const bool across = (remainder += twice_spread) >= twice_length;
-    if (across) remainder -= twice_length;
-    if (kAlongX || across) StepAcrossColumns<kRight>(at);
-    if (!kAlongX || across) at.byte += row_step;
-  }
+  while (TraceUpToAHalf<kAlongX, kRight>(trace, twice_spread, twice_length, row_step))
+    InkOnHalf<kAlongX>(x1, y1, dx, dy, length - trace.left, slope);
 }
 
 // Pixels x_from..x_to of row y, those within the canvas: the bytes between the two ends at once.
@@ -178,23 +225,24 @@ void InkColumnRun(int x, int y_from, int y_to) {
   for (int y = y_from; y <= y_to; ++y) Canvas[CanvasIndex(x / 8, y)] &= keep;
 }
 
-// A word of two bytes, the first in its high byte, as the processor keeps it in memory.
-std::uint16_t FirstByteLowest(std::uint16_t word) {
-  if constexpr (std::endian::native == std::endian::little)
-    return static_cast<std::uint16_t>(word << 8 | word >> 8);
-  return word;
+// The ink of one glyph row g shifted right by s (0..7) over two bytes, as the word that holds
+// those bytes in memory: g >> s for the first and the bits shifted out for the second. With the
+// first byte lowest that is g rotated right within 16 bits; with it highest, g << (8 - s).
+std::uint16_t RowInk(std::uint8_t g, int s) {
+  if constexpr (std::endian::native == std::endian::little) return std::rotr(std::uint16_t{g}, s);
+  return static_cast<std::uint16_t>(unsigned{g} << (8 - s));
 }
 
-// The eight rows of a glyph into rows y + 7..y of byte-column c and, shifted by s (0..7), of the
-// next one, each row's two bytes at once as one word whose first byte is at its lowest address.
-// With s = 0 the next byte takes no ink, so it may be the first zero byte of the row.
-void InkGlyph(int c, int s, int y, const std::uint8_t* glyph) {
-  std::uint8_t* at = &Canvas[CanvasIndex(c, y + 7)];
+// The eight rows of a glyph, shifted by s (0..7), into the byte `top` of the cell's top row and
+// the one after it, and the same two bytes of each of the seven rows below; each row's two bytes
+// at once as one word. With s = 0 the second byte takes no ink, so it may be the first zero byte
+// of the row.
+void InkGlyph(std::uint8_t* top, int s, const std::uint8_t* glyph) {
+  std::uint8_t* at = top;
   for (int k = 0; k < 8; ++k, at -= kRowBytes) {
-    const auto ink = static_cast<std::uint16_t>((unsigned{glyph[k]} << 8) >> s);
     std::uint16_t bytes;
     std::memcpy(&bytes, at, sizeof bytes);
-    bytes &= static_cast<std::uint16_t>(~FirstByteLowest(ink));
+    bytes &= static_cast<std::uint16_t>(~RowInk(glyph[k], s));
     std::memcpy(at, &bytes, sizeof bytes);
   }
 }
@@ -206,9 +254,18 @@ bool CellInside(int c, int s, int y) {
 
 }  // namespace
 
-void ClearCanvas() {
-  for (int y = 0; y < kCanvasHeight; ++y)
+void ClearCanvas() { ClearRowsFrom(0); }
+
+void ClearRowsFrom(int y) {
+  for (; y < kCanvasHeight; ++y)
     std::copy(kBackgroundRow.begin(), kBackgroundRow.end(), &Canvas[CanvasIndex(0, y)]);
+}
+
+void ClearRowsWithUpright(int y_from, int y_to, int x) {
+  std::array<std::uint8_t, kRowBytes> row = kBackgroundRow;
+  row[static_cast<std::size_t>(x / 8)] &= static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
+  for (int y = y_from; y <= y_to; ++y)
+    std::copy(row.begin(), row.end(), &Canvas[CanvasIndex(0, y)]);
 }
 
 void PutPixel(int x, int y) {
@@ -236,13 +293,23 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 }
 
 void DrawText(int x, int y, std::string_view text) {
+  const int first_column = FloorDiv8(x);
+  const int shift = x - 8 * first_column;
+  // The cells between a first and a last one within the canvas are within it too: such a text's
+  // glyphs go down one after the other without a look at the edges.
+  if (!text.empty() && text.size() <= std::size_t{kByteColumns} &&
+      CellInside(first_column, shift, y) &&
+      CellInside(first_column + static_cast<int>(text.size()) - 1, shift, y)) {
+    std::uint8_t* top = &Canvas[CanvasIndex(first_column, y + 7)];
+    for (const char code : text)
+      InkGlyph(top++, shift, &Font[8 * std::size_t{static_cast<unsigned char>(code)}]);
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int cell_x = x + 8 * static_cast<int>(i);
-    const int column = FloorDiv8(cell_x);
-    const int shift = cell_x - 8 * column;
+    const int column = first_column + static_cast<int>(i);
     const std::size_t glyph = 8 * static_cast<std::size_t>(static_cast<unsigned char>(text[i]));
     if (CellInside(column, shift, y)) {
-      InkGlyph(column, shift, y, &Font[glyph]);
+      InkGlyph(&Canvas[CanvasIndex(column, y + 7)], shift, &Font[glyph]);
       continue;
     }
     for (int k = 0; k < 8; ++k) {
