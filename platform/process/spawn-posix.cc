@@ -71,7 +71,7 @@ int EndingOf(pid_t process) {
 // The server starts with no signal blocked, whatever the signal thread of the batch blocks, its
 // standard input the socket, its output and error nowhere, and the worker's folder open: it is
 // never reached again by its path, which another process could have changed meanwhile.
-int StartServer(int socket, int folder, int output, pid_t& server) {
+int SpawnServer(int socket, int folder, int output, pid_t& server) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -94,6 +94,25 @@ int StartServer(int socket, int folder, int output, pid_t& server) {
     error = posix_spawn(&server, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+// The server's descriptors are put in place one after another, so a source that is one of the
+// places (the output folder open as 3, say) would be overwritten by an earlier move, or be left
+// to close on exec where it is its own place: each such source goes above the places first.
+int StartServer(int socket, int folder, int output, pid_t& server) {
+  int sources[] = {socket, folder, output};
+  int copies[] = {-1, -1, -1};
+  int error = 0;
+  for (std::size_t i = 0; i < std::size(sources) && error == 0; ++i) {
+    if (sources[i] < 0 || sources[i] > kBatchOutputFd) continue;
+    copies[i] = fcntl(sources[i], F_DUPFD_CLOEXEC, kBatchOutputFd + 1);
+    if (copies[i] < 0) error = errno;
+    sources[i] = copies[i];
+  }
+  if (error == 0) error = SpawnServer(sources[0], sources[1], sources[2], server);
+  for (int copy : copies)
+    if (copy >= 0) close(copy);
   return error;
 }
 

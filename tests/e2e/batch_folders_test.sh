@@ -43,6 +43,27 @@ chmod 755 "$work/o1/.ekonomik-batch" "$work/o1/.ekonomik-batch/0"
 batch "$work/o1" || fail "one set again: status $? ($(cat "$work/err"))"
 [ "$(stat -c %a "$work/o1/.ekonomik-batch/0")" = 700 ] || fail "a widened worker folder stayed wide"
 
+# --- Whatever descriptors the batch is started with, so whatever numbers its folders get (the
+# output folder may come to be the one a worker's server takes the worker's folder at), each set's
+# files are in its own folder, and none in a worker's.
+while read -r descriptors; do
+  rm -rf "$work/o0"
+  (cd "$work/run" && eval "exec $descriptors" &&
+    "$program" --batch "$work/one.csv" -o o0 -j 4 >"$work/out" 2>"$work/err")
+  status=$?
+  [ "$status" = 0 ] || fail "started with $descriptors: status $status ($(cat "$work/err"))"
+  for name in $outputs; do
+    [ -s "$work/run/o0/пример/$name" ] || fail "started with $descriptors: no пример/$name"
+  done
+  stray=$(find "$work/run/o0/.ekonomik-batch" -mindepth 2 -type d)
+  [ -z "$stray" ] || fail "started with $descriptors: a set made in a worker's folder: $stray"
+done <<'TABLE'
+3<&- 4<&-
+3</dev/null 4<&-
+3<&- 4</dev/null
+3</dev/null 4</dev/null
+TABLE
+
 # --- Without -o: a folder of the batch's own in the documents folder, named after its file.
 rm -rf "$work/run/home/Documents"
 (cd "$work/run" && "$program" --batch "$work/one.csv" -j 2 >"$work/out" 2>"$work/err")
