@@ -10,10 +10,13 @@
 namespace html {
 namespace {
 
-// A report's 433 lines fill fewer than half of these, and the texts of its distinct lines with
-// their page lines about this many bytes, so that a run makes each once.
-constexpr std::size_t kFirstEntries = 1024;
+// A report's 433 lines, 141 of them distinct on the example, fill fewer than half of these (more
+// are made when a report has more), and the texts of its distinct lines with their page lines
+// about this many bytes, so that a run makes each once.
+constexpr std::size_t kFirstEntries = 512;
 constexpr std::size_t kFirstTexts = 64 * 1024;
+static_assert(kShortString + store::kLineEnd.size() <= UINT16_MAX,
+              "a page line's size in an entry");
 
 std::uint64_t HashOf(std::string_view text) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
@@ -34,12 +37,13 @@ std::uint64_t HashOf(std::string_view text) {
   return (hash ^ rest) * kMultiplier;
 }
 
-// The first place looked at for a hash: its top bits, which the last multiplication mixes best.
-std::size_t HomeOf(std::uint64_t hash, std::size_t size) {
-  return static_cast<std::size_t>(hash >> (64 - std::countr_zero(size)));
+// The first place looked at for a hash (its top half): its top bits, which the last
+// multiplication mixes best.
+std::size_t HomeOf(std::uint32_t hash, std::size_t size) {
+  return static_cast<std::size_t>(hash >> (32 - std::countr_zero(size)));
 }
 
-PageLines::Entry& FreeOrEqual(PageLines& lines, std::uint64_t hash, std::string_view report_line) {
+PageLines::Entry& FreeOrEqual(PageLines& lines, std::uint32_t hash, std::string_view report_line) {
   const std::size_t mask = lines.entries.size() - 1;
   for (std::size_t i = HomeOf(hash, lines.entries.size());; i = (i + 1) & mask) {
     PageLines::Entry& entry = lines.entries[i];
@@ -65,7 +69,7 @@ void Grow(PageLines& lines) {
   }
 }
 
-void Make(PageLines& lines, PageLines::Entry& entry, std::uint64_t hash,
+void Make(PageLines& lines, PageLines::Entry& entry, std::uint32_t hash,
           std::string_view report_line) {
   entry = {hash, static_cast<std::uint32_t>(lines.texts.size()),
            static_cast<std::uint32_t>(report_line.size()), 0, true};
@@ -76,7 +80,7 @@ void Make(PageLines& lines, PageLines::Entry& entry, std::uint64_t hash,
   if (!ConvertReportLineInPlace(page_line, lines.page_width)) return;
   page_line += store::kLineEnd;
   lines.texts += page_line;
-  entry.page_size = static_cast<std::uint32_t>(page_line.size());
+  entry.page_size = static_cast<std::uint16_t>(page_line.size());
 }
 
 }  // namespace
@@ -89,7 +93,7 @@ void StartPageLines(PageLines& lines, int page_width) {
 }
 
 std::string_view PageLineOf(PageLines& lines, std::string_view report_line) {
-  const std::uint64_t hash = HashOf(report_line);
+  const auto hash = static_cast<std::uint32_t>(HashOf(report_line) >> 32);
   PageLines::Entry* entry = &FreeOrEqual(lines, hash, report_line);
   if (!entry->taken) {
     // Only a new line may need more places; growing moves the entries, so its place is found

@@ -11,11 +11,12 @@
 namespace html {
 
 struct PageLines {
+  // Sixteen bytes: a run touches few pages of them.
   struct Entry {
-    std::uint64_t hash = 0;
-    std::uint32_t at = 0;  // in texts: the report line, then its page line with its line end
+    std::uint32_t hash = 0;  // the line's hash, its top half
+    std::uint32_t at = 0;    // in texts: the report line, then its page line with its line end
     std::uint32_t report_size = 0;
-    std::uint32_t page_size = 0;
+    std::uint16_t page_size = 0;  // at most a short string and a line end
     bool taken = false;
   };
   int page_width = 0;
