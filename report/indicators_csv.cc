@@ -90,19 +90,19 @@ constexpr Row kRows[] = {
     {"Рентабельность производства"_texts, "Rпроиз"_texts, &calc::Indicators::Profitability},
 };
 
+// The row's quantity in the set s.
+decltype(IndicatorRow::value) ValueOf(const Row& row, const calc::Indicators& s) {
+  if (const auto* single = std::get_if<calc::Real calc::Indicators::*>(&row.field))
+    return &(s.**single);
+  return &(s.*std::get<calc::MonthlySeries calc::Indicators::*>(row.field));
+}
+
 }  // namespace
 
 std::vector<IndicatorRow> IndicatorRows(const calc::Indicators& s) {
   std::vector<IndicatorRow> rows;
   rows.reserve(std::size(kRows));
-  for (const Row& row : kRows) {
-    decltype(IndicatorRow::value) value;
-    if (const auto* single = std::get_if<calc::Real calc::Indicators::*>(&row.field))
-      value = &(s.**single);
-    else
-      value = &(s.*std::get<calc::MonthlySeries calc::Indicators::*>(row.field));
-    rows.push_back({row.name.cp866, row.label.cp866, value});
-  }
+  for (const Row& row : kRows) rows.push_back({row.name.cp866, row.label.cp866, ValueOf(row, s)});
   return rows;
 }
 
@@ -288,14 +288,7 @@ void WriteIndicatorsCsv(std::string_view path) {
     char* end = Copy(line, row.name.utf8);
     *end++ = ';';
     end = Copy(end, row.label.utf8);
-    if (const auto* single = std::get_if<calc::Real calc::Indicators::*>(&row.field)) {
-      calc::MonthlySeries months;  // a single value stands in every month
-      for (int m = 1; m <= 12; ++m) months[m] = IndicatorSet.**single;
-      end = WriteCsvMonths(end, months);
-    } else {
-      end = WriteCsvMonths(
-          end, IndicatorSet.*std::get<calc::MonthlySeries calc::Indicators::*>(row.field));
-    }
+    end = WriteCsvMonths(end, Months({{}, {}, ValueOf(row, IndicatorSet)}));
     end = Copy(end, store::kLineEnd);
     store::WriteBytes(file, std::string_view(line, static_cast<std::size_t>(end - line)));
   }
