@@ -254,18 +254,9 @@ bool CellInside(int c, int s, int y) {
 
 }  // namespace
 
-void ClearCanvas() { ClearRowsFrom(0); }
-
-void ClearRowsFrom(int y) {
-  for (; y < kCanvasHeight; ++y)
+void ClearCanvas() {
+  for (int y = 0; y < kCanvasHeight; ++y)
     std::copy(kBackgroundRow.begin(), kBackgroundRow.end(), &Canvas[CanvasIndex(0, y)]);
-}
-
-void ClearRowsWithUpright(int y_from, int y_to, int x) {
-  std::array<std::uint8_t, kRowBytes> row = kBackgroundRow;
-  row[static_cast<std::size_t>(x / 8)] &= static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
-  for (int y = y_from; y <= y_to; ++y)
-    std::copy(row.begin(), row.end(), &Canvas[CanvasIndex(0, y)]);
 }
 
 void PutPixel(int x, int y) {

@@ -29,11 +29,6 @@ constexpr std::size_t CanvasIndex(int c, int y) {
 extern std::array<std::uint8_t, 2048> Font;
 
 void ClearCanvas();
-// Rows y and above back to background, the rows below as they are.
-void ClearRowsFrom(int y);
-// Rows y_from..y_to (on the canvas) back to background but for pixel x (on the canvas) of each,
-// inked: the same as clearing them and drawing the upright line, for the cost of the clearing.
-void ClearRowsWithUpright(int y_from, int y_to, int x);
 // Pixels outside the canvas are dropped.
 void PutPixel(int x, int y);
 // The straight line from its first endpoint to its second, both included.

@@ -161,38 +161,6 @@ TEST(CanvasTest, LevelAndUprightLinesAreTheTracedOnes) {
       for (int x : {-1, 0, 7, 8, 75, 679, 680}) same_as_traced(x, a, x, b);  // upright
 }
 
-// Rows cleared with an upright line through them against the rows cleared and the line drawn:
-// pixels at either end of a byte and of the canvas, one row and many, over other ink.
-TEST(CanvasTest, RowsClearedWithAnUprightAreClearedRowsAndTheLine) {
-  struct Case {
-    int y_from, y_to, x;
-  };
-  const Case cases[] = {
-      {54, 288, 75},    // the charts' upright axis above the band below the plot
-      {0, 0, 0},        // one row, the leftmost pixel
-      {10, 11, 7},      // the last pixel of a byte
-      {10, 11, 8},      // the first pixel of the next
-      {0, 299, 679},    // every row, the rightmost pixel
-      {298, 299, 300},  // the top rows
-  };
-  std::mt19937 random(7);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.y_from << ".." << c.y_to << " at " << c.x);
-    ClearCanvas();
-    for (int k = 0; k < 3000; ++k)
-      PutPixel(static_cast<int>(random() % 680), static_cast<int>(random() % 300));
-    const auto before = Canvas;
-    for (int y = c.y_from; y <= c.y_to; ++y)
-      for (int column = 0; column < kRowBytes; ++column)
-        Canvas[CanvasIndex(column, y)] = column < kByteColumns ? 0xFF : 0x00;
-    DrawLine(c.x, c.y_from, c.x, c.y_to);
-    const auto expected = Canvas;
-    Canvas = before;
-    ClearRowsWithUpright(c.y_from, c.y_to, c.x);
-    EXPECT_TRUE(Canvas == expected);
-  }
-}
-
 TEST(CanvasTest, VerticalAxis) {
   ClearCanvas();
   DrawLine(75, 50, 75, 288);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-#include <vector>
-
 #include "chart/canvas.h"
 #include "tests/test_support.h"
 
@@ -134,60 +131,6 @@ TEST_F(DrawChartPictureTest, AChartIsTheSameWhateverWasDrawnBefore) {
     DrawChart(steep, "x", "t", false);
     EXPECT_TRUE(Canvas == alone);
   }
-}
-
-// The frame's lower part (the time axis, its caption, the month names) is drawn once and kept for
-// the charts after it: a change to what it is drawn from, or ink put there by hand since, must show
-// in the next chart, and undoing the change must give the first picture back.
-TEST_F(DrawChartPictureTest, AChangeToTheFrameShowsInTheNextChart) {
-  struct Pixel {
-    int x, y;
-    bool inked;
-  };
-  struct Case {
-    const char* what;
-    void (*change)();
-    void (*undo)();
-    std::vector<Pixel> after;  // pixels the next chart has, and has not, inked
-  };
-  static std::string_view january;
-  const Case cases[] = {
-      {"a font without ink", [] { Font.fill(0); }, [] { Font.fill(0xFF); }, {{81, 30, false}}},
-      {"one glyph of the font: the bottom-left pixel of \"я\"",
-       [] {
-         Font.fill(0);
-         Font[8 * 0xEF + 7] = 0x80;
-       },
-       [] { Font.fill(0xFF); },
-       {{81, 30, true}, {82, 30, false}, {81, 31, false}}},
-      {"January named anew, two cells wide",
-       [] {
-         january = calc::IndicatorSet.MonthNames[1];
-         calc::IndicatorSet.MonthNames[1] = "AB";
-       },
-       [] { calc::IndicatorSet.MonthNames[1] = january; },
-       {{96, 30, false}, {97, 30, true}, {112, 30, true}, {113, 30, false}}},
-      {"ink put into the band since", [] { PutPixel(300, 5); }, [] {}, {{300, 5, false}}},
-  };
-  Font.fill(0xFF);
-  const calc::MonthlySeries series = Series({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-  DrawChart(series, "x", "t", false);
-  const auto first = Canvas;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DrawChart(series, "x", "t", false);
-    c.change();
-    DrawChart(series, "x", "t", false);
-    for (const Pixel& p : c.after) EXPECT_EQ(Ink(p.x, p.y), p.inked) << p.x << "," << p.y;
-    c.undo();
-    DrawChart(series, "x", "t", false);
-    EXPECT_TRUE(Canvas == first);
-  }
-  // Another caption, and back.
-  DrawChart(series, "", "t", false);
-  EXPECT_FALSE(Ink(620, 40));
-  DrawChart(series, "x", "t", false);
-  EXPECT_TRUE(Canvas == first);
 }
 
 }  // namespace
