@@ -384,7 +384,7 @@ function runForm() {
   const state = currentState();
   const tracker = figureTracker();
   const refusals = [];
-  return runProgram(typedAnswers(state, tracker, refusals))
+  return endOfRun(runProgram(typedAnswers(state, tracker, refusals))
       .then(function(run) {
         if (number !== runs) return;
         clearRefusals();
@@ -402,7 +402,13 @@ function runForm() {
           showResults(run.files);
         }
         saveState();
-      })
+      }), number);
+}
+
+// The end of run number's chain: a run that broke is told while it is still the last one asked
+// for, and the run is settled whatever became of it.
+function endOfRun(chain, number) {
+  return chain
       .catch(function(error) {
         if (number === runs) showBroken(error);
       })
@@ -417,7 +423,7 @@ function runForm() {
 function runFile(bytes) {
   const number = ++runs;
   const tracker = figureTracker();
-  return runProgram(fileAnswers(bytes, tracker), ['/figures.txt'])
+  return endOfRun(runProgram(fileAnswers(bytes, tracker), ['/figures.txt'])
       .then(function(run) {
         if (number !== runs) return;
         clearRefusals();
@@ -440,13 +446,7 @@ function runFile(bytes) {
         });
         showResults(run.files);
         saveState();
-      })
-      .catch(function(error) {
-        if (number === runs) showBroken(error);
-      })
-      .then(function() {
-        settled(number);
-      });
+      }), number);
 }
 
 // --- The results ----------------------------------------------------------------------------
