@@ -45,6 +45,18 @@ mkdir -p "$work/run/sub" "$work/run/x/y"
 [ "$(closing_line)" = "$(realpath "$work/run/home/Documents/Экономик")/index.html" ] ||
   fail "relative HOME: closing line $(closing_line)"
 
+# An absolute -o and a HOME through a link of the user's own: the closing line names where the
+# folder really is, not the way the link went.
+mkdir -p "$work/real/home"
+ln -sfn real "$work/via"
+run -o "$work/via/out"
+[ "$status" = 0 ] || fail "-o through a link: status $status: $(cat "$work/err")"
+[ "$(closing_line)" = "$(realpath "$work/real/out")/index.html" ] ||
+  fail "-o through a link: closing line $(closing_line)"
+RUN_HOME="$work/via/home" run
+[ "$(closing_line)" = "$(realpath "$work/real/home")/Documents/Экономик/index.html" ] ||
+  fail "HOME through a link: closing line $(closing_line)"
+
 # --open: the desktop's opener (the first xdg-open on PATH) is given the page, and only it.
 mkdir -p "$work/fake"
 cat >"$work/fake/xdg-open" <<FAKE
