@@ -7,7 +7,11 @@
 namespace store {
 namespace {
 
-constexpr std::string_view kHeader = "ekonomik commit record";
+// A record may leave an old file at its temporary's name, which versions before the exchange of
+// the two do not know: they see no record of theirs in it, and touch nothing.
+constexpr std::string_view kHeader = "ekonomik commit record 2";
+// The records of those versions, each old file kept at its backup's name: read as ever.
+constexpr std::string_view kEarlierHeader = "ekonomik commit record";
 constexpr std::string_view kEnd = "end ";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::string_view kBackupEnd = ".old";
@@ -225,7 +229,9 @@ bool ParseRecord(std::string_view text, CommitRecord& record) {
   const std::size_t header_end = text.find('\n');
   // Cut within its first line: nothing named yet.
   if (header_end == std::string_view::npos) return RecordHeader().starts_with(text);
-  if (text.substr(0, header_end) != kHeader) return false;
+  if (const std::string_view header = text.substr(0, header_end);
+      header != kHeader && header != kEarlierHeader)
+    return false;
   text.remove_prefix(header_end + 1);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');

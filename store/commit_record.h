@@ -1,18 +1,22 @@
 // The commit record of an output set: a hidden file in the output folder naming, for each output,
 // its final name, the temporary it is written under and the hidden name its old file is kept at
-// while the set is put in place. A line a temporary is written as the temporary is made; the end
-// line, written once every temporary is complete, gives each one's size and sum, so that it goes
-// to the disk together with them rather than after them: the record is whole when its end line
-// is there and every new file holds what the line says. A whole record is finished at the next
-// start, a torn one undone: so a kill or a crash at any instant leaves one whole set behind.
+// while the set is put in place, where the system cannot exchange the old file and the new one
+// in one step (where it can, the old file is at the temporary's name once the new one is in
+// place). A line a temporary is written as the temporary is made; the end line, written once
+// every temporary is complete, gives each one's size and sum, so that it goes to the disk
+// together with them rather than after them: the record is whole when its end line is there and
+// every new file, at its temporary's name or at its own, holds what the line says. A whole
+// record is finished at the next start, a torn one undone: so a kill or a crash at any instant
+// leaves one whole set behind.
 //
-//   ekonomik commit record
+//   ekonomik commit record 2
 //   index.html<TAB>.index.html.4242.0.tmp<TAB>.index.html.4242.0.old
 //   ...
 //   end 7 38070:1f0c...e2 26462:...
 //
-// An end line without sums, as earlier versions wrote it once the temporaries were on the disk,
-// makes the record whole by itself.
+// Earlier versions' records, headed "ekonomik commit record", never hold an old file at a
+// temporary's name, and are read alike. An end line without sums, as still earlier versions
+// wrote it once the temporaries were on the disk, makes the record whole by itself.
 #pragma once
 
 #include <cstdint>

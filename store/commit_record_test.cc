@@ -29,6 +29,19 @@ TEST_F(CommitRecordTest, WrittenRecordReadsBackWholeWithItsNames) {
   EXPECT_EQ(record.entries[1].backup_name, ".rp.bmp.4242.1.old");
 }
 
+// Records of versions that always kept the old files at their backups' names are read alike.
+TEST_F(CommitRecordTest, AnEarlierVersionsRecordReadsBackWhole) {
+  const std::string earlier = "ekonomik commit record\n" + RecordLine(Entry("index.html", "0")) +
+                              RecordEnd(std::vector<FileSum>{{5, 0x0123456789abcdef}});
+  CommitRecord record;
+  ASSERT_TRUE(ParseRecord(earlier, record));
+  EXPECT_TRUE(record.whole);
+  ASSERT_EQ(record.entries.size(), 1u);
+  EXPECT_EQ(record.entries[0].sum, (FileSum{5, 0x0123456789abcdef}));
+  EXPECT_NE(RecordHeader(), "ekonomik commit record\n")
+      << "earlier versions must not take a record that may hold an old file at a temporary's name";
+}
+
 TEST_F(CommitRecordTest, TheEndLineGivesEachNewFilesSumInTheOrderOfTheLines) {
   std::vector<RecordEntry> entries = {Entry("index.html", "0"), Entry("rp.bmp", "1")};
   entries[0].sum = FileSum{38070, 0x0123456789abcdef};
@@ -100,6 +113,7 @@ TEST_F(CommitRecordTest, WhatThisProgramNeverWritesIsRefused) {
     std::string text;
   } cases[] = {
       {"another header", "ekonomik commit log\n" + RecordEnd(0)},
+      {"a later version's header", "ekonomik commit record 3\n" + RecordEnd(0)},
       {"a folder in the final name",
        RecordHeader() +
            line("sub/index.html", ".sub/index.html.1.0.tmp", ".sub/index.html.1.0.old")},

@@ -21,17 +21,20 @@
 // 4. The record. Before a temporary is made, a line naming it, its final name and the name its old
 //    file is kept at meanwhile (".NAME.PID.N.old") is added to the commit record ".ekonomik-commit"
 //    of its folder. Once every output is complete, an end line gives each one's size and sum and
-//    goes to the disk with them; the record is whole only when that line is there and every
-//    temporary holds what it says, so a power cut that kept the line but not the data leaves it
-//    torn. (An end line without sums, as earlier versions wrote it after their syncs, is whole by
-//    itself.)
-// 5. The commit. Only when the outputs, the record and the folder are on the disk are the old files
-//    moved aside and the new ones renamed into place; then the backups and the record are removed.
-//    A failed rename puts back the ones before it; a stop meanwhile waits for the commit to end,
-//    and says so when the new set stands (the closing line). A stop before it removes the run's
-//    temporaries and leaves the old set.
+//    goes to the disk with them; the record is whole only when that line is there and every new
+//    file, at its temporary's name or already at its own, holds what it says, so a power cut that
+//    kept the line but not the data leaves it torn. (An end line without sums, as earlier versions
+//    wrote it after their syncs, is whole by itself.)
+// 5. The commit. Only when the outputs, the record and the folder are on the disk are the new files
+//    put in place: each exchanged with its old one in one step where the system can (Linux), so
+//    that its name never goes missing, the old file then at the temporary's name; elsewhere the
+//    old file is first moved aside to its backup's name. Then the old files and the record are
+//    removed. A failed rename puts back the ones before it; a stop meanwhile waits for the commit
+//    to end, and says so when the new set stands (the closing line). A stop before it removes the
+//    run's temporaries and leaves the old set.
 // 6. Recovery. Every start, before its first question, finishes a whole record (sending its new
-//    files and their names to the disk first) and undoes a torn one, touching only the names it
+//    files and their names to the disk first; a new file already at its name, found by its sum,
+//    stays) and undoes a torn one, touching only the names it
 //    lists, and again after a kill during the repair itself; so a kill or a power cut at any
 //    instant leaves one whole set, old or new, once the next start has run. It acts only on a
 //    record of the program's own: a regular file of the user's, naming only the program's outputs

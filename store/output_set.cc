@@ -143,6 +143,13 @@ Result SyncRecord(OutputSet& set) {
 // one a whole record finishes, so a kill meanwhile still ends with one set.
 bool UndoRenames(OutputSet& set) {
   for (auto output = set.outputs.rbegin(); output != set.outputs.rend(); ++output) {
+    if (output->placed && output->exchanged) {
+      int code = 0;
+      if (!FileCalls().Exchange(set.dir, NameIn(set.dir, output->temp_name),
+                                NameIn(set.dir, output->name), code))
+        return false;
+      output->placed = output->exchanged = false;
+    }
     if (output->placed) {
       if (Rename(set.dir, output->name, output->temp_name) != 0) return false;
       output->placed = false;
@@ -155,10 +162,27 @@ bool UndoRenames(OutputSet& set) {
   return true;
 }
 
+// The new file at the name and the old one at the temporary's, in one step; false, nothing
+// changed, where the folder's system cannot.
+bool ExchangeInPlace(OutputSet& set, Output& output, int& code) {
+  code = 0;
+  if (set.cannot_exchange) return false;
+  if (FileCalls().Exchange(set.dir, NameIn(set.dir, output.temp_name), NameIn(set.dir, output.name),
+                           code)) {
+    output.placed = output.exchanged = true;
+    return true;
+  }
+  set.cannot_exchange = code == 0;
+  return false;
+}
+
 Result PutInPlace(OutputSet& set) {
   for (Output& output : set.outputs) {
     if (output.had_old) {
-      if (int code = Rename(set.dir, output.name, output.backup_name))
+      int code = 0;
+      if (ExchangeInPlace(set, output, code)) continue;
+      if (code != 0) return FailureOf(code, "replace", output.name);
+      if ((code = Rename(set.dir, output.name, output.backup_name)))
         return FailureOf(code, "replace", output.name);
       output.aside = true;
     }
@@ -173,8 +197,9 @@ Result PutInPlace(OutputSet& set) {
 Result RemoveBackupsAndRecord(OutputSet& set) {
   for (const Output& output : set.outputs) {
     if (!output.had_old) continue;
-    if (int code = Remove(set.dir, output.backup_name); code != 0 && code != kFileNotFound)
-      return FailureOf(code, "delete", output.backup_name, kNewSetInPlace);
+    const std::string& old = output.exchanged ? output.temp_name : output.backup_name;
+    if (int code = Remove(set.dir, old); code != 0 && code != kFileNotFound)
+      return FailureOf(code, "delete", old, kNewSetInPlace);
   }
   const std::string record = In(set.folder, kRecordName);
   if (int code = Remove(set.dir, record)) return FailureOf(code, "delete", record, kNewSetInPlace);
@@ -229,21 +254,28 @@ bool Holds(Handle dir, const std::string& path, const FileSum& sum) {
 
 // Whether a whole record's new files hold what its end line says: after a crash of the system a
 // file may be cut short or hold zeros where its data never reached the disk. Once one of them is
-// in place, the renames had begun, which they do only when all are on the disk.
+// in place, the renames had begun, which they do only when all are on the disk: a temporary gone
+// (renamed to its name), or one holding the old file while its name holds the new (the two
+// exchanged).
 Result HoldTheirSums(Handle dir, const std::string& folder, const CommitRecord& record,
                      bool& held) {
+  bool begun = false;
   held = true;
-  std::vector<std::string> temporaries;
   for (const RecordEntry& entry : record.entries) {
     int code = 0;
     const std::string temp = In(folder, entry.temp_name);
     const bool present = Present(dir, temp, code);
     if (code != 0) return FailureOf(code, "recover", temp);
-    if (!present) return {};
-    temporaries.push_back(temp);
+    if (!present) {
+      begun = true;
+    } else if (entry.sum && !Holds(dir, temp, *entry.sum)) {
+      if (Holds(dir, In(folder, entry.name), *entry.sum))
+        begun = true;
+      else
+        held = false;
+    }
   }
-  for (std::size_t i = 0; i < temporaries.size() && held; ++i)
-    if (const auto& sum = record.entries[i].sum) held = Holds(dir, temporaries[i], *sum);
+  held = held || begun;
   return {};
 }
 
@@ -261,19 +293,23 @@ Result SyncRecorded(Handle dir, const std::string& folder, const CommitRecord& r
 }
 
 // Every new file not yet in place put there over whatever is at its name, then the old ones
-// removed. Each step looks before it acts, so that it can be run again from any point.
+// removed, at their backups' names or, where the two were exchanged, at the temporaries'. Each
+// step looks before it acts, so that it can be run again from any point.
 Result FinishRecorded(Handle dir, const std::string& folder, const CommitRecord& record) {
   if (const Result synced = SyncRecorded(dir, folder, record); Failed(synced)) return synced;
   for (const RecordEntry& entry : record.entries) {
     const std::string name = In(folder, entry.name), temp = In(folder, entry.temp_name);
+    if (entry.sum && Holds(dir, name, *entry.sum)) continue;  // in place already
     int code = 0;
     if (Present(dir, temp, code)) code = Rename(dir, temp, name);
     if (code != 0) return FailureOf(code, "replace", name, kFinishing);
   }
   for (const RecordEntry& entry : record.entries) {
-    const std::string backup = In(folder, entry.backup_name);
-    if (int code = Remove(dir, backup); code != 0 && code != kFileNotFound)
-      return FailureOf(code, "delete", backup, kFinishing);
+    for (const std::string& old : {entry.backup_name, entry.temp_name}) {
+      const std::string path = In(folder, old);
+      if (int code = Remove(dir, path); code != 0 && code != kFileNotFound)
+        return FailureOf(code, "delete", path, kFinishing);
+    }
   }
   return {};
 }

@@ -26,6 +26,7 @@ struct Output {
   bool had_old = false;       // something was at name when the commit began
   bool aside = false;         // the old file is at backup_name
   bool placed = false;        // the new file is at name
+  bool exchanged = false;     // and the old file at temp_name, the two swapped in one step
 };
 
 // The outputs of one folder, in the order they were begun, and how far their commit has come.
@@ -42,7 +43,8 @@ struct OutputSet {
   bool record_made = false;    // by this run: only then is it this run's to remove
   bool private_files = false;  // each file made the user's alone
   Stage stage = Stage::kWriting;
-  Handle dir = kNoHandle;  // the folder, open for the run; kNoHandle: names are paths
+  Handle dir = kNoHandle;        // the folder, open for the run; kNoHandle: names are paths
+  bool cannot_exchange = false;  // found at the first exchange tried in the folder
 };
 
 // Begins the output of final name name (in the set's folder): its line in the record, made with
@@ -59,7 +61,9 @@ Result EndOutput(OutputSet& set, const std::string& temp_name, Handle handle, co
 // its lock between the outputs.
 Result SyncNextOutput(OutputSet& set, bool& done);
 // Puts every output of the set in place (all must be ended). Every output and the record, whole,
-// are on the disk and closed, and the folder synced, before any rename (see SyncNextOutput); a
+// are on the disk and closed, and the folder synced, before any rename (see SyncNextOutput). A
+// new file takes its old one's place in one step where the system can exchange the two, so that
+// the name never goes missing; elsewhere the old file is first put aside at its backup's name. A
 // failed rename undoes the ones before it, so the old set stands; a failure once the new set
 // stands says so in its place.
 Result CommitOutputSet(OutputSet& set);

@@ -44,6 +44,7 @@ class OutputSetTest : public testing::Test {
   ~OutputSetTest() override { UseFileSystem(nullptr); }
 
   void SetUp() override {
+    files.exchanges = can_exchange;
     // The outputs these tests make, given as the program gives its own.
     SetOwnNames({"index.html", "spol.bmp", "figures.txt", "pv.bmp"});
     files.AddFolder("out");
@@ -134,6 +135,9 @@ class OutputSetTest : public testing::Test {
   }
 
   MemoryFileSystem files;
+  // Whether the twin exchanges two names in one step, as Linux does, or cannot (Windows, NFS):
+  // a test that loops over both sets it and calls Reset.
+  bool can_exchange = true;
   OutputSet set;
 };
 
@@ -158,8 +162,13 @@ TEST(PathPartsTest, FolderAndBaseOfAName) {
 }
 
 TEST_F(OutputSetTest, CommittedSetReplacesTheOldOneAndLeavesNothingElse) {
-  ASSERT_FALSE(Failed(WriteAndCommit())) << files.LogText();
-  EXPECT_EQ(files.Listing("out"), NewListing()) << files.LogText();
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
+    can_exchange = exchanges;
+    Reset();
+    ASSERT_FALSE(Failed(WriteAndCommit())) << files.LogText();
+    EXPECT_EQ(files.Listing("out"), NewListing()) << files.LogText();
+  }
 }
 
 TEST_F(OutputSetTest, EachOutputAndTheRecordAreOnTheDiskBeforeAnyRename) {
@@ -189,44 +198,61 @@ TEST_F(OutputSetTest, EachOutputAndTheRecordAreOnTheDiskBeforeAnyRename) {
 }
 
 TEST_F(OutputSetTest, AFailureAtAnyCallLeavesAWholeSetAndTheLineSaysWhich) {
-  ASSERT_FALSE(Failed(WriteAndCommit()));
-  const int calls = files.calls();
-  for (int failing = 1; failing <= calls; ++failing) {
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
+    can_exchange = exchanges;
     Reset();
-    files.FailCall(failing, kDiskWriteError);
-    const Result result = WriteAndCommit();
-    const std::string trace = "call " + std::to_string(failing) + " failing\n" + files.LogText();
-    ASSERT_EQ(result.code, kDiskWriteError) << trace;
-    // The old set stands and nothing of the run is left; or the new one stands and the line
-    // says so, and what is left is the next start's to remove.
-    if (result.place.find("the new files are in place") == std::string::npos) {
-      EXPECT_EQ(files.Listing("out"), OldListing()) << result.place << "\n" << trace;
-    } else {
-      EXPECT_EQ(InPlace(), Visible(NewListing())) << result.place << "\n" << trace;
-      files.Restart();
-      ASSERT_FALSE(Failed(Recover())) << trace;
-      EXPECT_EQ(files.Listing("out"), NewListing()) << trace;
+    ASSERT_FALSE(Failed(WriteAndCommit()));
+    const int calls = files.calls();
+    for (int failing = 1; failing <= calls; ++failing) {
+      Reset();
+      files.FailCall(failing, kDiskWriteError);
+      const Result result = WriteAndCommit();
+      const std::string trace = "call " + std::to_string(failing) + " failing\n" + files.LogText();
+      ASSERT_EQ(result.code, kDiskWriteError) << trace;
+      // The old set stands and nothing of the run is left; or the new one stands and the line
+      // says so, and what is left is the next start's to remove.
+      if (result.place.find("the new files are in place") == std::string::npos) {
+        EXPECT_EQ(files.Listing("out"), OldListing()) << result.place << "\n" << trace;
+      } else {
+        EXPECT_EQ(InPlace(), Visible(NewListing())) << result.place << "\n" << trace;
+        files.Restart();
+        ASSERT_FALSE(Failed(Recover())) << trace;
+        EXPECT_EQ(files.Listing("out"), NewListing()) << trace;
+      }
     }
   }
 }
 
 TEST_F(OutputSetTest, AFailedRenameUndoesTheOnesBeforeIt) {
   struct Case {
-    int rename;  // which rename of the commit fails
+    bool exchanges;    // whether the system can exchange two names in one step
+    const char* call;  // the commit's call that fails, and which of them
+    int nth;
     const char* place;
     const char* what;
   } cases[] = {
-      {1, "replace \"out/index.html\"", "the first old file put aside: nothing changed yet"},
-      {2, "replace \"out/index.html\"", "the first new file: its old one is put back"},
-      {3, "replace \"out/spol.bmp\"", "the second old file: the first new one goes back"},
-      {4, "replace \"out/spol.bmp\"", "the second new file: both old ones come back"},
-      {5, "replace \"out/figures.txt\"", "the last new file, which has no old one"},
+      {true, " Exchange ", 1, "replace \"out/index.html\"",
+       "the first exchange: nothing changed yet"},
+      {true, " Exchange ", 2, "replace \"out/spol.bmp\"",
+       "the second: the first is exchanged back"},
+      {true, " Replace ", 1, "replace \"out/figures.txt\"", "the new file with no old one"},
+      {false, " Replace ", 1, "replace \"out/index.html\"", "the first old file put aside"},
+      {false, " Replace ", 2, "replace \"out/index.html\"", "the first new file: its old one back"},
+      {false, " Replace ", 3, "replace \"out/spol.bmp\"",
+       "the second old file: the first new one back"},
+      {false, " Replace ", 4, "replace \"out/spol.bmp\"",
+       "the second new file: both old ones back"},
+      {false, " Replace ", 5, "replace \"out/figures.txt\"", "the last new file, with no old one"},
   };
   for (const Case& c : cases) {
     Reset();
+    files.exchanges = c.exchanges;
     ASSERT_FALSE(Failed(WriteAndCommit()));
-    const int call = CallOf(" Replace ", c.rename);
+    const int call = CallOf(c.call, c.nth);
+    ASSERT_GT(call, 0) << c.what << "\n" << files.LogText();
     Reset();
+    files.exchanges = c.exchanges;
     files.FailCall(call, kAccessDenied);
     const Result result = WriteAndCommit();
     EXPECT_EQ(result.code, kAccessDenied) << c.what;
@@ -237,18 +263,25 @@ TEST_F(OutputSetTest, AFailedRenameUndoesTheOnesBeforeIt) {
 
 TEST_F(OutputSetTest, WhenTheUndoFailsTooTheNextStartPutsTheNewSetInPlace) {
   struct Case {
-    int rename;  // the failing rename, and the undo's first rename after it fails too
+    bool exchanges;
+    const char* call;  // the failing call, and the undo's first call after it fails too
+    int nth;
     const char* what;
   } cases[] = {
-      {2, "the first new file: the old one stays aside"},
-      {4, "the second new file: the first one stays in place"},
-      {5, "the last new file: every other one is in place"},
+      {true, " Exchange ", 2, "the second exchange: the first stays exchanged"},
+      {true, " Replace ", 1, "the new file with no old one: both others stay exchanged"},
+      {false, " Replace ", 2, "the first new file: the old one stays aside"},
+      {false, " Replace ", 4, "the second new file: the first one stays in place"},
+      {false, " Replace ", 5, "the last new file: every other one is in place"},
   };
   for (const Case& c : cases) {
     Reset();
+    files.exchanges = c.exchanges;
     ASSERT_FALSE(Failed(WriteAndCommit()));
-    const int call = CallOf(" Replace ", c.rename);
+    const int call = CallOf(c.call, c.nth);
+    ASSERT_GT(call, 0) << c.what << "\n" << files.LogText();
     Reset();
+    files.exchanges = c.exchanges;
     files.FailCall(call, kAccessDenied);
     files.FailCall(call + 1, kAccessDenied);
     const Result result = WriteAndCommit();
@@ -261,58 +294,69 @@ TEST_F(OutputSetTest, WhenTheUndoFailsTooTheNextStartPutsTheNewSetInPlace) {
 }
 
 TEST_F(OutputSetTest, AKillAtAnyCallIsRepairedByTheNextStartEvenIfThatIsKilledToo) {
-  ASSERT_FALSE(Failed(WriteAndCommit()));
-  const int calls = files.calls();
-  // Once the record's end line is written (after its header and a line each output), a kill means
-  // the new set: a kill loses nothing written, so every new file holds its sum.
-  const int first_new = CallOf("Write out/.ekonomik-commit", static_cast<int>(new_set.size()) + 2);
-  ASSERT_GT(first_new, 0);
-  for (int crash = 1; crash <= calls + 1; ++crash) {
-    const Listing expected = crash <= first_new ? OldListing() : NewListing();
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
+    can_exchange = exchanges;
     Reset();
-    const Result recovered = KillAndRecover(crash);
-    const std::string trace = "killed at call " + std::to_string(crash) + "\n" + files.LogText();
-    ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
-    ASSERT_EQ(files.Listing("out"), expected) << trace;
-    const int recovery_calls = files.calls();
-    Handle out = kNoHandle;
-    ASSERT_FALSE(Failed(OpenOut(out)));
-    const int looked_from = files.calls();
-    ASSERT_FALSE(Failed(RecoverOutputSet("out", out))) << "a second start\n" << trace;
-    EXPECT_EQ(files.calls() - looked_from, 2) << "a second start did more than look\n" << trace;
-
-    for (int second = 1; second <= recovery_calls; ++second) {
+    ASSERT_FALSE(Failed(WriteAndCommit()));
+    const int calls = files.calls();
+    // Once the record's end line is written (after its header and a line each output), a kill means
+    // the new set: a kill loses nothing written, so every new file holds its sum.
+    const int first_new =
+        CallOf("Write out/.ekonomik-commit", static_cast<int>(new_set.size()) + 2);
+    ASSERT_GT(first_new, 0);
+    for (int crash = 1; crash <= calls + 1; ++crash) {
+      const Listing expected = crash <= first_new ? OldListing() : NewListing();
       Reset();
-      const Result again = KillAndRecover(crash, second);
-      const std::string twice = "killed at call " + std::to_string(crash) + " and at call " +
-                                std::to_string(second) + " of the repair\n" + files.LogText();
-      ASSERT_FALSE(Failed(again)) << again.place << "\n" << twice;
-      ASSERT_EQ(files.Listing("out"), expected) << twice;
+      const Result recovered = KillAndRecover(crash);
+      const std::string trace = "killed at call " + std::to_string(crash) + "\n" + files.LogText();
+      ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
+      ASSERT_EQ(files.Listing("out"), expected) << trace;
+      const int recovery_calls = files.calls();
+      Handle out = kNoHandle;
+      ASSERT_FALSE(Failed(OpenOut(out)));
+      const int looked_from = files.calls();
+      ASSERT_FALSE(Failed(RecoverOutputSet("out", out))) << "a second start\n" << trace;
+      EXPECT_EQ(files.calls() - looked_from, 2) << "a second start did more than look\n" << trace;
+
+      for (int second = 1; second <= recovery_calls; ++second) {
+        Reset();
+        const Result again = KillAndRecover(crash, second);
+        const std::string twice = "killed at call " + std::to_string(crash) + " and at call " +
+                                  std::to_string(second) + " of the repair\n" + files.LogText();
+        ASSERT_FALSE(Failed(again)) << again.place << "\n" << twice;
+        ASSERT_EQ(files.Listing("out"), expected) << twice;
+      }
     }
   }
 }
 
 TEST_F(OutputSetTest, AKillDuringTheStopsCleanupIsRepairedByTheNextStart) {
-  ASSERT_FALSE(Failed(WriteAndCommit()));
-  const int calls = files.calls();
-  for (int failing = 1; failing <= calls; ++failing) {
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
+    can_exchange = exchanges;
     Reset();
-    files.FailCall(failing, kDiskWriteError);
-    WriteAndCommit();
-    const int cleanup_end = files.calls();
-    // Killed at each call the cleanup makes after the failure.
-    for (int crash = failing + 1; crash <= cleanup_end; ++crash) {
+    ASSERT_FALSE(Failed(WriteAndCommit()));
+    const int calls = files.calls();
+    for (int failing = 1; failing <= calls; ++failing) {
       Reset();
       files.FailCall(failing, kDiskWriteError);
-      files.CrashAtCall(crash);
       WriteAndCommit();
-      files.Restart();
-      const Result recovered = Recover();
-      const std::string trace = "call " + std::to_string(failing) + " failing, killed at " +
-                                std::to_string(crash) + "\n" + files.LogText();
-      ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
-      const Listing left = files.Listing("out");
-      EXPECT_TRUE(left == OldListing() || left == NewListing()) << trace;
+      const int cleanup_end = files.calls();
+      // Killed at each call the cleanup makes after the failure.
+      for (int crash = failing + 1; crash <= cleanup_end; ++crash) {
+        Reset();
+        files.FailCall(failing, kDiskWriteError);
+        files.CrashAtCall(crash);
+        WriteAndCommit();
+        files.Restart();
+        const Result recovered = Recover();
+        const std::string trace = "call " + std::to_string(failing) + " failing, killed at " +
+                                  std::to_string(crash) + "\n" + files.LogText();
+        ASSERT_FALSE(Failed(recovered)) << recovered.place << "\n" << trace;
+        const Listing left = files.Listing("out");
+        EXPECT_TRUE(left == OldListing() || left == NewListing()) << trace;
+      }
     }
   }
 }
@@ -320,38 +364,43 @@ TEST_F(OutputSetTest, AKillDuringTheStopsCleanupIsRepairedByTheNextStart) {
 // A crash of the system, unlike a kill, can lose what was written but not yet on the disk: the
 // record's end line may have reached it while a temporary did not.
 TEST_F(OutputSetTest, AWholeRecordWhoseNewFilesLackTheirDataIsUndoneAndAnEarlierOnesFinished) {
-  ASSERT_FALSE(Failed(WriteAndCommit()));
-  const int first_sync = CallOf(" Sync out/.");  // the end line is written just before it
-  struct Case {
-    const char* what;
-    std::string bytes;  // what the first temporary holds after the crash
-    bool sums;          // the end line gives the sums, as this version writes it
-    bool new_set;
-  } cases[] = {
-      {"a temporary as it was written", new_set[0].bytes, true, true},
-      {"a temporary cut short", new_set[0].bytes.substr(0, 3), true, false},
-      {"a temporary of zeros", std::string(new_set[0].bytes.size(), '\0'), true, false},
-      {"a temporary with other bytes", "old " + new_set[0].bytes.substr(4), true, false},
-      {"an end line of an earlier version, written once all were synced",
-       new_set[0].bytes.substr(0, 3), false, true},
-  };
-  for (const Case& c : cases) {
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
+    can_exchange = exchanges;
     Reset();
-    files.CrashAtCall(first_sync);
-    WriteAndCommitUntilFailure();
-    files.Restart();
-    const std::string temp = "out/." + new_set[0].name + ".4242.";
-    for (const auto& [name, bytes] : files.Listing("out"))
-      if (("out/" + name).starts_with(temp)) files.AddFile("out/" + name, c.bytes);
-    if (!c.sums) {
-      std::string record = files.Listing("out").at(".ekonomik-commit");
-      record.erase(record.rfind("end ") + 4 + std::to_string(new_set.size()).size());
-      files.AddFile("out/.ekonomik-commit", record + "\n");
+    ASSERT_FALSE(Failed(WriteAndCommit()));
+    const int first_sync = CallOf(" Sync out/.");  // the end line is written just before it
+    struct Case {
+      const char* what;
+      std::string bytes;  // what the first temporary holds after the crash
+      bool sums;          // the end line gives the sums, as this version writes it
+      bool new_set;
+    } cases[] = {
+        {"a temporary as it was written", new_set[0].bytes, true, true},
+        {"a temporary cut short", new_set[0].bytes.substr(0, 3), true, false},
+        {"a temporary of zeros", std::string(new_set[0].bytes.size(), '\0'), true, false},
+        {"a temporary with other bytes", "old " + new_set[0].bytes.substr(4), true, false},
+        {"an end line of an earlier version, written once all were synced",
+         new_set[0].bytes.substr(0, 3), false, true},
+    };
+    for (const Case& c : cases) {
+      Reset();
+      files.CrashAtCall(first_sync);
+      WriteAndCommitUntilFailure();
+      files.Restart();
+      const std::string temp = "out/." + new_set[0].name + ".4242.";
+      for (const auto& [name, bytes] : files.Listing("out"))
+        if (("out/" + name).starts_with(temp)) files.AddFile("out/" + name, c.bytes);
+      if (!c.sums) {
+        std::string record = files.Listing("out").at(".ekonomik-commit");
+        record.erase(record.rfind("end ") + 4 + std::to_string(new_set.size()).size());
+        files.AddFile("out/.ekonomik-commit", record + "\n");
+      }
+      ASSERT_FALSE(Failed(Recover())) << c.what << "\n" << files.LogText();
+      Listing expected = c.new_set ? NewListing() : OldListing();
+      if (c.new_set && !c.sums) expected.at(new_set[0].name) = c.bytes;
+      EXPECT_EQ(files.Listing("out"), expected) << c.what << "\n" << files.LogText();
     }
-    ASSERT_FALSE(Failed(Recover())) << c.what << "\n" << files.LogText();
-    Listing expected = c.new_set ? NewListing() : OldListing();
-    if (c.new_set && !c.sums) expected.at(new_set[0].name) = c.bytes;
-    EXPECT_EQ(files.Listing("out"), expected) << c.what << "\n" << files.LogText();
   }
 }
 
@@ -360,31 +409,36 @@ TEST_F(OutputSetTest, AWholeRecordWhoseNewFilesLackTheirDataIsUndoneAndAnEarlier
 // or a crash after it could leave a torn file where the last good one was. (With the syncs left
 // out of the finish, this test fails.)
 TEST_F(OutputSetTest, FinishingAKilledRunsCommitSyncsItsNewFilesBeforeAnyRename) {
-  ASSERT_FALSE(Failed(WriteAndCommit()));
-  const int first_sync = CallOf(" Sync out/.");
-  Reset();
-  files.CrashAtCall(first_sync);
-  WriteAndCommitUntilFailure();
-  files.Restart();
-  const std::size_t repair = files.log().size();
-  ASSERT_FALSE(Failed(Recover())) << files.LogText();
-  ASSERT_EQ(files.Listing("out"), NewListing()) << files.LogText();
-  // The call number in the repair's part of the log of the first line holding what.
-  const auto repair_call = [&](std::string_view what) {
-    for (std::size_t i = repair; i < files.log().size(); ++i)
-      if (files.log()[i].find(what) != std::string::npos) return std::stoi(files.log()[i]);
-    return 0;
-  };
-  const int first_rename = repair_call(" Replace ");
-  ASSERT_GT(first_rename, 0) << files.LogText();
-  for (const auto& file : new_set) {
-    const int synced = repair_call(" SyncExisting out/." + file.name + ".4242.");
-    EXPECT_GT(synced, 0) << file.name << "\n" << files.LogText();
-    EXPECT_LT(synced, first_rename) << file.name << "\n" << files.LogText();
+  for (const bool exchanges : {true, false}) {
+    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
+    can_exchange = exchanges;
+    Reset();
+    ASSERT_FALSE(Failed(WriteAndCommit()));
+    const int first_sync = CallOf(" Sync out/.");
+    Reset();
+    files.CrashAtCall(first_sync);
+    WriteAndCommitUntilFailure();
+    files.Restart();
+    const std::size_t repair = files.log().size();
+    ASSERT_FALSE(Failed(Recover())) << files.LogText();
+    ASSERT_EQ(files.Listing("out"), NewListing()) << files.LogText();
+    // The call number in the repair's part of the log of the first line holding what.
+    const auto repair_call = [&](std::string_view what) {
+      for (std::size_t i = repair; i < files.log().size(); ++i)
+        if (files.log()[i].find(what) != std::string::npos) return std::stoi(files.log()[i]);
+      return 0;
+    };
+    const int first_rename = repair_call(" Replace ");
+    ASSERT_GT(first_rename, 0) << files.LogText();
+    for (const auto& file : new_set) {
+      const int synced = repair_call(" SyncExisting out/." + file.name + ".4242.");
+      EXPECT_GT(synced, 0) << file.name << "\n" << files.LogText();
+      EXPECT_LT(synced, first_rename) << file.name << "\n" << files.LogText();
+    }
+    const int folder_synced = repair_call(" SyncFolder out");
+    EXPECT_GT(folder_synced, 0) << files.LogText();
+    EXPECT_LT(folder_synced, first_rename) << files.LogText();
   }
-  const int folder_synced = repair_call(" SyncFolder out");
-  EXPECT_GT(folder_synced, 0) << files.LogText();
-  EXPECT_LT(folder_synced, first_rename) << files.LogText();
 }
 
 TEST_F(OutputSetTest, ARecordThisProgramDidNotWriteIsRefusedAndNothingIsTouched) {
@@ -468,8 +522,11 @@ TEST_F(OutputSetTest, ARecordedTemporaryIsNeitherFollowedNorReadPastItsSize) {
     ASSERT_FALSE(Failed(Recover())) << c.what << "\n" << files.LogText();
     // Torn: undone, the old page standing.
     EXPECT_EQ(Visible(files.Listing("out")), Visible(OldListing())) << c.what;
-    // The record, and at most one read's chunk of the temporary.
-    EXPECT_LE(files.bytes_read(), record.size() + 16384u) << c.what << "\n" << files.LogText();
+    // The record, at most one read's chunk of the temporary, and the old page its name holds
+    // (looked at for the new one, which an exchange would have put there).
+    EXPECT_LE(files.bytes_read(), record.size() + 16384u + OldListing().at("index.html").size())
+        << c.what << "\n"
+        << files.LogText();
     EXPECT_EQ(files.Listing("").at("elsewhere"), "new page") << c.what;
   }
 }

@@ -358,6 +358,26 @@ int MemoryFileSystem::Replace(Handle folder, const std::string& from, const std:
   return 0;
 }
 
+bool MemoryFileSystem::Exchange(Handle folder, const std::string& a, const std::string& b,
+                                int& code) {
+  const std::string first = PathOf(folder, a);
+  const std::string second = PathOf(folder, b);
+  code = 0;
+  if ((code = Enter("Exchange " + first + " " + second))) return false;
+  if (!exchanges) return false;
+  const auto one = nodes_.find(first), other = nodes_.find(second);
+  if (one == nodes_.end() || other == nodes_.end()) {
+    code = Outcome(kFileNotFound);
+    return false;
+  }
+  if ((code = WritableFolder(ParentOf(first)))) {
+    code = Outcome(code);
+    return false;
+  }
+  std::swap(one->second, other->second);
+  return true;
+}
+
 int MemoryFileSystem::Delete(Handle folder, const std::string& name) {
   const std::string path = PathOf(folder, name);
   if (const int code = Enter("Delete " + path)) return code;

@@ -34,6 +34,9 @@ class MemoryFileSystem final : public FileSystem {
   // Whether it says its files live in memory, as tmpfs does, where a batch's sets each commit
   // themselves; otherwise it stands for a disk, whose syncs a batch shares out among its sets.
   bool like_tmpfs = false;
+  // Whether it can exchange two names in one step, as Linux can; otherwise it stands for a system
+  // that cannot (Windows, NFS), where Exchange changes nothing.
+  bool exchanges = true;
 
   // Setting up, neither counted nor recorded. Paths use "/"; a relative path is under the working
   // folder, which is always there, as is "/".
@@ -85,6 +88,7 @@ class MemoryFileSystem final : public FileSystem {
   int Close(Handle file) override;
   Entry Look(Handle folder, const std::string& name, int& code) override;
   int Replace(Handle folder, const std::string& from, const std::string& to) override;
+  bool Exchange(Handle folder, const std::string& a, const std::string& b, int& code) override;
   int Delete(Handle folder, const std::string& name) override;
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle folder) override;

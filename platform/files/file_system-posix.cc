@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>  // renameat2
 #include <cstdlib>
 #include <vector>
 
@@ -61,6 +62,7 @@ class PosixFileSystem final : public FileSystem {
   int Close(Handle file) override;
   Entry Look(Handle folder, const std::string& name, int& code) override;
   int Replace(Handle folder, const std::string& from, const std::string& to) override;
+  bool Exchange(Handle folder, const std::string& a, const std::string& b, int& code) override;
   int Delete(Handle folder, const std::string& name) override;
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle folder) override;
@@ -195,6 +197,19 @@ FileSystem::Entry PosixFileSystem::Look(Handle folder, const std::string& name, 
 // rename alone replaces atomically on POSIX: no unlink before it.
 int PosixFileSystem::Replace(Handle folder, const std::string& from, const std::string& to) {
   return renameat(At(folder), from.c_str(), At(folder), to.c_str()) == 0 ? 0 : CommonCode(errno);
+}
+
+bool PosixFileSystem::Exchange(Handle folder, const std::string& a, const std::string& b,
+                               int& code) {
+  code = 0;
+#ifdef RENAME_EXCHANGE
+  if (renameat2(At(folder), a.c_str(), At(folder), b.c_str(), RENAME_EXCHANGE) == 0) return true;
+  // A kernel before 3.15, or a file system without the step (NFS, some FUSE ones).
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) code = CommonCode(errno);
+#else
+  (void)folder, (void)a, (void)b;
+#endif
+  return false;
 }
 
 int PosixFileSystem::Delete(Handle folder, const std::string& name) {

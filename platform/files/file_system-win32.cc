@@ -52,6 +52,11 @@ class Win32FileSystem final : public FileSystem {
   int Close(Handle file) override;
   Entry Look(Handle folder, const std::string& name, int& code) override;
   int Replace(Handle folder, const std::string& from, const std::string& to) override;
+  // MoveFileEx has no exchange: the store keeps the old file aside under a name of its own.
+  bool Exchange(Handle, const std::string&, const std::string&, int& code) override {
+    code = 0;
+    return false;
+  }
   int Delete(Handle folder, const std::string& name) override;
   int DeleteIfStill(Handle folder, Handle file, const std::string& name) override;
   int SyncFolder(Handle) override { return 0; }  // MOVEFILE_WRITE_THROUGH did it

@@ -64,6 +64,10 @@ class FileSystem {
   // Puts from at the name to, both in the folder, replacing what was there (a link itself, never
   // its target).
   virtual int Replace(Handle folder, const std::string& from, const std::string& to) = 0;
+  // Puts what is at a at the name b and what is at b at the name a, both in the folder, in one
+  // step: neither name is ever missing. False where the system or the file system has no such
+  // step, with code 0 and nothing changed, and on a failure, with its code.
+  virtual bool Exchange(Handle folder, const std::string& a, const std::string& b, int& code) = 0;
   // 0, kFileNotFound when nothing is at the name, or the code of another failure.
   virtual int Delete(Handle folder, const std::string& name) = 0;
   // Deletes the open file (made by CreateNew, readable) if name still names it: someone else's

@@ -94,19 +94,29 @@ if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
     fail "renames failing: the next start left $(ls -A "$out_dir" | tr '\n' ' ')"
 
   # A SIGTERM that comes during the commit waits for it; the commit ends with the new set in place,
-  # so the run says where it is, as its last line, before it ends of the signal. (The first rename
-  # names the report; the commit's come after it.)
+  # so the run says where it is, as its last line, before it ends of the signal. The first
+  # renameat names the report; the commit's renames come after it, or are exchanges (renameat2)
+  # where the file system has them. strace counts each call apart: the signal comes at the first,
+  # a middle and the last of the commit's, as a good run makes them.
   program_run <"$work/in.a" >/dev/null 2>&1 || fail "good run"
-  for when in 2 4 9; do
-    (cd "$run_dir" && HOME="$run_dir/home" exec strace -o /dev/null -e "trace=$renames" \
-      -e "inject=$renames:signal=TERM:when=$when" "$program" <"$work/in.b" >"$work/out" 2>"$work/err")
-    status=$?
-    [ "$status" = 143 ] || fail "SIGTERM at rename $when: status $status"
-    [ "$(set_of)" = "$sum_b" ] || fail "SIGTERM at rename $when: the new set is not in place"
-    [ "$(tail -n 1 "$work/out")" = "$(realpath "$out_dir")/index.html" ] ||
-      fail "SIGTERM at rename $when: the last line is '$(tail -n 1 "$work/out")', not the page's path"
-    [ -e "$run_dir/Exit.txt" ] && fail "SIGTERM at rename $when: Exit.txt says the run did not finish"
-    program_run <"$work/in.a" >/dev/null 2>&1 || fail "good run after SIGTERM at rename $when"
+  (cd "$run_dir" && HOME="$run_dir/home" strace -f -o "$work/renames" -e "trace=$renames" \
+    "$program" <"$work/in.b" >/dev/null 2>&1) || fail "good run"
+  program_run <"$work/in.a" >/dev/null 2>&1 || fail "good run"
+  for call in renameat renameat2; do
+    made=$(grep -c "^[0-9]* *$call(" "$work/renames")
+    first=1 && [ "$call" = renameat ] && first=2
+    [ "$made" -ge "$first" ] || continue
+    for when in $(printf '%s\n' "$first" $(((first + made) / 2)) "$made" | sort -un); do
+      (cd "$run_dir" && HOME="$run_dir/home" exec strace -o /dev/null -e "trace=$call" \
+        -e "inject=$call:signal=TERM:when=$when" "$program" <"$work/in.b" >"$work/out" 2>"$work/err")
+      status=$?
+      [ "$status" = 143 ] || fail "SIGTERM at $call $when: status $status"
+      [ "$(set_of)" = "$sum_b" ] || fail "SIGTERM at $call $when: the new set is not in place"
+      [ "$(tail -n 1 "$work/out")" = "$(realpath "$out_dir")/index.html" ] ||
+        fail "SIGTERM at $call $when: the last line is '$(tail -n 1 "$work/out")', not the page's path"
+      [ -e "$run_dir/Exit.txt" ] && fail "SIGTERM at $call $when: Exit.txt says the run did not finish"
+      program_run <"$work/in.a" >/dev/null 2>&1 || fail "good run after SIGTERM at $call $when"
+    done
   done
 else
   skip "the failing renames need strace and ptrace"

@@ -232,25 +232,44 @@ if command -v strace >/dev/null && strace -f -o /dev/null true 2>/dev/null; then
   set +m
 
   # A rename that fails at any place of a second run: the first is the report's, then the commit
-  # puts each old file aside and its new one in place. The renames done are undone, so the last
-  # good set stands whole, and nothing of the run is left beside it.
+  # exchanges each old file with its new one where the file system can (renameat2), and elsewhere
+  # puts the old one aside and the new one in place. The renames done are undone, so the last
+  # good set stands whole, and nothing of the run is left beside it. strace counts each call
+  # apart, so each is failed at each of the places a good second run makes it.
   renames=rename,renameat,renameat2
   fresh; run_ok || fail "good run"; keep_set
-  for when in $(seq 15); do
-    inject "$renames:error=EACCES:when=$when"; wait "$tracer"; status=$?
-    [ "$status" = 5 ] || fail "rename $when failing: status $status ($(cat "$work/err"))"
-    grep -qE '^Runtime error 5 at (create "Exit\.txt"|replace ".*/[a-z]+\.[a-z]+")\.$' "$work/err" ||
-      fail "rename $when failing: $(head -n 1 "$work/err")"
-    same_set "rename $when failing"; no_leftovers "rename $when failing"
+  (cd "$run_dir" && HOME="$home" strace -f -o "$work/renames" -e "trace=$renames" "$program" \
+    <"$work/in.other" >/dev/null 2>&1) || fail "good second run"
+  run_ok || fail "good run"
+  for call in rename renameat renameat2; do
+    for when in $(seq "$(grep -c "^[0-9]* *$call(" "$work/renames")"); do
+      inject "$call:error=EACCES:when=$when"; wait "$tracer"; status=$?
+      [ "$status" = 5 ] || fail "$call $when failing: status $status ($(cat "$work/err"))"
+      grep -qE '^Runtime error 5 at (create "Exit\.txt"|replace ".*/[a-z]+\.[a-z]+")\.$' "$work/err" ||
+        fail "$call $when failing: $(head -n 1 "$work/err")"
+      same_set "$call $when failing"; no_leftovers "$call $when failing"
+    done
   done
+  # A file system that cannot exchange two names: the old files are put aside, the new set
+  # stands, and nothing is left beside it.
+  fresh; run_ok "$work/in.other" || fail "good run"; keep_set; run_ok || fail "good run"
+  inject "renameat2:error=EINVAL"; wait "$tracer"; status=$?
+  [ "$status" = 0 ] || fail "no exchange: status $status ($(cat "$work/err"))"
+  same_set "no exchange"; no_leftovers "no exchange"
 
   # A signal while the commit is under way (its third rename held for a while) waits for it: the
   # run ends with the new set whole in place and nothing left beside it.
   fresh; run_ok "$work/in.other" || fail "good run"; keep_set; run_ok || fail "good run"
   inject "$renames:delay_enter=1500000:when=4"
-  # The renames have begun once an old file is aside: the record's end line alone comes before
-  # the syncs, and a signal then is taken before any rename, with the old set standing.
-  for _ in $(seq 100); do ls -A "$out_dir" | grep -q '\.old$' && break; sleep 0.05; done
+  # The renames have begun once an old file is aside, or the new page exchanged with the old: the
+  # record's end line alone comes before the syncs, and a signal then is taken before any rename,
+  # with the old set standing.
+  new_page=$(awk '$2 == "index.html" {print $1}' "$work/set.sum")
+  for _ in $(seq 100); do
+    ls -A "$out_dir" | grep -q '\.old$' && break
+    [ "$(sha256sum <"$out_dir/index.html" | cut -d' ' -f1)" = "$new_page" ] && break
+    sleep 0.05
+  done
   set -m
   kill -s TERM "$pid"
   wait "$tracer" 2>/dev/null
