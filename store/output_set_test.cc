@@ -224,6 +224,22 @@ TEST_F(OutputSetTest, AFailureAtAnyCallLeavesAWholeSetAndTheLineSaysWhich) {
   }
 }
 
+// Where the system exchanges two names in one step, a reader (a browser reloading the page) finds
+// the old file or the new one at every instant of the commit, never none.
+TEST_F(OutputSetTest, WhereTheSystemExchangesNamesNoFileOfTheOldSetIsEverMissing) {
+  ASSERT_FALSE(Failed(WriteAndCommit()));
+  const int calls = files.calls();
+  for (int crash = 1; crash <= calls + 1; ++crash) {
+    Reset();
+    files.CrashAtCall(crash);
+    WriteAndCommitUntilFailure();
+    const Listing now = files.Listing("out");
+    for (const auto& [name, bytes] : OldListing())
+      EXPECT_TRUE(now.count(name)) << name << " missing after call " << crash << "\n"
+                                   << files.LogText();
+  }
+}
+
 TEST_F(OutputSetTest, AFailedRenameUndoesTheOnesBeforeIt) {
   struct Case {
     bool exchanges;    // whether the system can exchange two names in one step
