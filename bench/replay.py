@@ -55,6 +55,7 @@ def call_of(name, args, strings):
         "write": lambda: f"write({a[0]}, bytes, {a[-1]});",
         "read": lambda: f"read({a[0]}, bytes, {a[-1]});",
         "renameat": lambda: f"renameat({a[0]}, {s[0]}, {a[2]}, {s[1]});",
+        "renameat2": lambda: f"renameat2({a[0]}, {s[0]}, {a[2]}, {s[1]}, {a[4]});",
         "unlinkat": lambda: f"unlinkat({a[0]}, {s[0]}, {a[2]});",
         "mkdirat": lambda: f"mkdirat({a[0]}, {s[0]}, {a[2]});",
         "fsync": lambda: f"fsync({a[0]});",
