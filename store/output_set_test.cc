@@ -134,10 +134,20 @@ class OutputSetTest : public testing::Test {
     return 0;
   }
 
+  // The test once where the system exchanges two names in one step, as Linux does, and once where
+  // it cannot (Windows, NFS), each from the folder as it was before the test.
+  template <typename Test>
+  void InBothModes(Test test) {
+    for (const bool exchanges : {true, false}) {
+      SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
+      can_exchange = exchanges;
+      Reset();
+      test();
+    }
+  }
+
   MemoryFileSystem files;
-  // Whether the twin exchanges two names in one step, as Linux does, or cannot (Windows, NFS):
-  // a test that loops over both sets it and calls Reset.
-  bool can_exchange = true;
+  bool can_exchange = true;  // what Reset gives the twin: InBothModes sets it
   OutputSet set;
 };
 
@@ -162,13 +172,10 @@ TEST(PathPartsTest, FolderAndBaseOfAName) {
 }
 
 TEST_F(OutputSetTest, CommittedSetReplacesTheOldOneAndLeavesNothingElse) {
-  for (const bool exchanges : {true, false}) {
-    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
-    can_exchange = exchanges;
-    Reset();
+  InBothModes([&] {
     ASSERT_FALSE(Failed(WriteAndCommit())) << files.LogText();
     EXPECT_EQ(files.Listing("out"), NewListing()) << files.LogText();
-  }
+  });
 }
 
 TEST_F(OutputSetTest, EachOutputAndTheRecordAreOnTheDiskBeforeAnyRename) {
@@ -198,10 +205,7 @@ TEST_F(OutputSetTest, EachOutputAndTheRecordAreOnTheDiskBeforeAnyRename) {
 }
 
 TEST_F(OutputSetTest, AFailureAtAnyCallLeavesAWholeSetAndTheLineSaysWhich) {
-  for (const bool exchanges : {true, false}) {
-    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
-    can_exchange = exchanges;
-    Reset();
+  InBothModes([&] {
     ASSERT_FALSE(Failed(WriteAndCommit()));
     const int calls = files.calls();
     for (int failing = 1; failing <= calls; ++failing) {
@@ -221,7 +225,7 @@ TEST_F(OutputSetTest, AFailureAtAnyCallLeavesAWholeSetAndTheLineSaysWhich) {
         EXPECT_EQ(files.Listing("out"), NewListing()) << trace;
       }
     }
-  }
+  });
 }
 
 // Where the system exchanges two names in one step, a reader (a browser reloading the page) finds
@@ -310,10 +314,7 @@ TEST_F(OutputSetTest, WhenTheUndoFailsTooTheNextStartPutsTheNewSetInPlace) {
 }
 
 TEST_F(OutputSetTest, AKillAtAnyCallIsRepairedByTheNextStartEvenIfThatIsKilledToo) {
-  for (const bool exchanges : {true, false}) {
-    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
-    can_exchange = exchanges;
-    Reset();
+  InBothModes([&] {
     ASSERT_FALSE(Failed(WriteAndCommit()));
     const int calls = files.calls();
     // Once the record's end line is written (after its header and a line each output), a kill means
@@ -344,14 +345,11 @@ TEST_F(OutputSetTest, AKillAtAnyCallIsRepairedByTheNextStartEvenIfThatIsKilledTo
         ASSERT_EQ(files.Listing("out"), expected) << twice;
       }
     }
-  }
+  });
 }
 
 TEST_F(OutputSetTest, AKillDuringTheStopsCleanupIsRepairedByTheNextStart) {
-  for (const bool exchanges : {true, false}) {
-    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
-    can_exchange = exchanges;
-    Reset();
+  InBothModes([&] {
     ASSERT_FALSE(Failed(WriteAndCommit()));
     const int calls = files.calls();
     for (int failing = 1; failing <= calls; ++failing) {
@@ -374,16 +372,13 @@ TEST_F(OutputSetTest, AKillDuringTheStopsCleanupIsRepairedByTheNextStart) {
         EXPECT_TRUE(left == OldListing() || left == NewListing()) << trace;
       }
     }
-  }
+  });
 }
 
 // A crash of the system, unlike a kill, can lose what was written but not yet on the disk: the
 // record's end line may have reached it while a temporary did not.
 TEST_F(OutputSetTest, AWholeRecordWhoseNewFilesLackTheirDataIsUndoneAndAnEarlierOnesFinished) {
-  for (const bool exchanges : {true, false}) {
-    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
-    can_exchange = exchanges;
-    Reset();
+  InBothModes([&] {
     ASSERT_FALSE(Failed(WriteAndCommit()));
     const int first_sync = CallOf(" Sync out/.");  // the end line is written just before it
     struct Case {
@@ -417,7 +412,7 @@ TEST_F(OutputSetTest, AWholeRecordWhoseNewFilesLackTheirDataIsUndoneAndAnEarlier
       if (c.new_set && !c.sums) expected.at(new_set[0].name) = c.bytes;
       EXPECT_EQ(files.Listing("out"), expected) << c.what << "\n" << files.LogText();
     }
-  }
+  });
 }
 
 // A run killed after its end line and before its syncs leaves the new files whole, but perhaps in
@@ -425,10 +420,7 @@ TEST_F(OutputSetTest, AWholeRecordWhoseNewFilesLackTheirDataIsUndoneAndAnEarlier
 // or a crash after it could leave a torn file where the last good one was. (With the syncs left
 // out of the finish, this test fails.)
 TEST_F(OutputSetTest, FinishingAKilledRunsCommitSyncsItsNewFilesBeforeAnyRename) {
-  for (const bool exchanges : {true, false}) {
-    SCOPED_TRACE(exchanges ? "names exchanged" : "old files put aside");
-    can_exchange = exchanges;
-    Reset();
+  InBothModes([&] {
     ASSERT_FALSE(Failed(WriteAndCommit()));
     const int first_sync = CallOf(" Sync out/.");
     Reset();
@@ -454,7 +446,7 @@ TEST_F(OutputSetTest, FinishingAKilledRunsCommitSyncsItsNewFilesBeforeAnyRename)
     const int folder_synced = repair_call(" SyncFolder out");
     EXPECT_GT(folder_synced, 0) << files.LogText();
     EXPECT_LT(folder_synced, first_rename) << files.LogText();
-  }
+  });
 }
 
 TEST_F(OutputSetTest, ARecordThisProgramDidNotWriteIsRefusedAndNothingIsTouched) {
